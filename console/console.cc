@@ -1,0 +1,76 @@
+#include "console/console.h"
+
+#include <utility>
+
+namespace console {
+
+char Console::ReadKeystroke() {
+  return KeystrokeCharacter(NextKeyOrBreak());
+}
+
+std::string Console::ReadTypedLine(int maxLength) {
+  std::string text;
+  for (;;) {
+    const Key key = NextKeyOrBreak();
+    switch (key.kind) {
+      case Key::Kind::kEnter:
+        NewLine();
+        return text;
+      case Key::Kind::kBackspace:
+        if (!text.empty()) {
+          text.pop_back();
+          EraseLastEchoed();
+        }
+        break;
+      case Key::Kind::kCharacter:
+        if (static_cast<int>(text.size()) < maxLength) {
+          text.push_back(static_cast<char>(key.character));
+          WriteCharacter(static_cast<char>(key.character));
+        }
+        break;
+      case Key::Kind::kNoCharacter:
+      case Key::Kind::kBreak:
+        break;
+    }
+  }
+}
+
+char Console::UpperCaseChar(char character) {
+  return (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A')
+                                                : character;
+}
+
+void Console::ExitProgram(int code, std::string message) {
+  Present();
+  throw ProgramExit{code, std::move(message)};
+}
+
+void Console::Break() {
+  DiscardPendingKeys();
+  WriteCharacter('^');
+  WriteCharacter('C');
+  NewLine();
+  ExitProgram(255);
+}
+
+Key Console::NextKeyOrBreak() {
+  Present();
+  const Key key = NextKey();
+  if (key.kind == Key::Kind::kBreak) Break();
+  return key;
+}
+
+// The echo may have wrapped onto the next row; step back over the wrap too.
+void Console::EraseLastEchoed() {
+  int column = screen_.CursorColumn() - 1;
+  int row = screen_.CursorRow();
+  if (column < 1) {
+    column = kColumns;
+    row = row > 1 ? row - 1 : 1;
+  }
+  screen_.MoveCursor(column, row);
+  screen_.WriteCharacter(' ');
+  screen_.MoveCursor(column, row);
+}
+
+}  // namespace console

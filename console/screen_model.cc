@@ -1,0 +1,83 @@
+#include "console/screen_model.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace console {
+
+ScreenModel::ScreenModel() {
+  cells_.fill(Blank());
+}
+
+Cell ScreenModel::Blank() const {
+  return Cell{' ', text_, background_};
+}
+
+void ScreenModel::ClearScreen() {
+  cells_.fill(Blank());
+  cursorColumn_ = 1;
+  cursorRow_ = 1;
+}
+
+void ScreenModel::ClearToLineEnd() {
+  for (int column = cursorColumn_; column <= kColumns; ++column) {
+    cells_[Index(column, cursorRow_)] = Blank();
+  }
+}
+
+void ScreenModel::MoveCursor(int column, int row) {
+  cursorColumn_ = std::clamp(column, 1, kColumns);
+  cursorRow_ = std::clamp(row, 1, kRows);
+}
+
+void ScreenModel::SetTextColour(int colour) {
+  text_ = static_cast<std::uint8_t>(colour & 15);
+}
+
+void ScreenModel::SetBackgroundColour(int colour) {
+  background_ = static_cast<std::uint8_t>(colour & 7);
+}
+
+void ScreenModel::WriteText(std::string_view text) {
+  for (char character : text) WriteCharacter(character);
+}
+
+void ScreenModel::WriteCharacter(char character) {
+  cells_[Index(cursorColumn_, cursorRow_)] =
+      Cell{static_cast<std::uint8_t>(character), text_, background_};
+  if (++cursorColumn_ > kColumns) NewLine();
+}
+
+void ScreenModel::WriteInteger(std::int16_t value) {
+  char digits[8];
+  auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  WriteText(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+void ScreenModel::NewLine() {
+  cursorColumn_ = 1;
+  AdvanceRow();
+}
+
+void ScreenModel::AdvanceRow() {
+  if (cursorRow_ < kRows) {
+    ++cursorRow_;
+  } else {
+    ScrollUp();
+  }
+}
+
+void ScreenModel::ScrollUp() {
+  std::copy(cells_.begin() + kColumns, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - kColumns, cells_.end(), Blank());
+}
+
+std::string ScreenModel::RowText(int row) const {
+  std::string text(kColumns, ' ');
+  for (int column = 1; column <= kColumns; ++column) {
+    text[static_cast<std::size_t>(column - 1)] = static_cast<char>(At(column, row).character);
+  }
+  return text;
+}
+
+}  // namespace console

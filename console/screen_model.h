@@ -1,0 +1,63 @@
+// The 80 x 25 text screen as the game sees it: cells of a CP437 byte with a
+// text and a background colour, a cursor and the current colours. Every screen
+// writes here; only the renderer turns it into terminal output.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 25;
+
+struct Cell {
+  std::uint8_t character = ' ';  // CP437 code
+  std::uint8_t text = 7;         // 0..15
+  std::uint8_t background = 0;   // 0..7
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+class ScreenModel {
+ public:
+  ScreenModel();
+
+  // Blanks every cell in the current colours and homes the cursor.
+  void ClearScreen();
+  // Blanks from the cursor to column 80; the cursor stays.
+  void ClearToLineEnd();
+  // 1-based; values outside the screen are clamped onto it.
+  void MoveCursor(int column, int row);
+  void SetTextColour(int colour);        // 0..15
+  void SetBackgroundColour(int colour);  // 0..7
+  // Writes at the cursor, which moves on; past column 80 the text goes on at
+  // column 1 of the next row, and past row 25 the screen scrolls up a row.
+  void WriteText(std::string_view text);
+  void WriteCharacter(char character);
+  void WriteInteger(std::int16_t value);
+  void NewLine();
+
+  const Cell& At(int column, int row) const { return cells_[Index(column, row)]; }
+  int CursorColumn() const { return cursorColumn_; }
+  int CursorRow() const { return cursorRow_; }
+  int TextColour() const { return text_; }
+  int BackgroundColour() const { return background_; }
+  // The 80 CP437 bytes of a row.
+  std::string RowText(int row) const;
+
+ private:
+  static int Index(int column, int row) { return (row - 1) * kColumns + (column - 1); }
+  Cell Blank() const;
+  void AdvanceRow();
+  void ScrollUp();
+
+  std::array<Cell, kColumns * kRows> cells_;
+  int cursorColumn_ = 1;
+  int cursorRow_ = 1;
+  std::uint8_t text_ = 7;
+  std::uint8_t background_ = 0;
+};
+
+}  // namespace console

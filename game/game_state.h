@@ -1,0 +1,37 @@
+// The one record of the running program, from start-up to exit. Arrays are
+// 1-based; each field names who sets it.
+#pragma once
+
+#include <cstdint>
+
+#include "jingle/jingle.h"
+#include "screens/players.h"
+#include "words/question.h"
+#include "words/turn_draw.h"
+#include "words/word_bank.h"
+
+namespace game {
+
+struct GameState {
+  words::QuestionRecord question;      // this turn's question (BuildQuestion, ShuffleAnswers)
+  words::UsedMarks usedMarks;          // ' ' free, 'x' chosen since the last reset
+  words::WordCategories wordCategory;  // category letter of each word number
+  words::PointValues pointValues;      // drawn per round, shuffled per turn
+  words::BoardTitles boardTitles;      // the three columns' title lines
+  words::CandidateLetters candidateLetters;
+  words::CandidateWords candidateWords;
+  std::int8_t round = 1;          // 1..10
+  std::int8_t currentPlayer = 1;  // 1..playerCount
+  std::int8_t playerCount = 0;    // 0 until asked, then 1..4
+  screens::Scores scores;         // this game's scores
+  screens::Names names;           // as typed, at most 30 characters
+  words::HeaderLine headerLine;   // row 1 of every screen but the closing notice
+  std::int16_t wordCount = words::kWordCount;
+  std::int16_t drawCounter = 1;         // turns since start or reset; triggers the reset
+  words::WordNumber chosenWord = 1;     // the word of the chosen column
+  char playAgain = 'x';                 // 'Y' or 'N'; 'x' before the first answer
+  std::int16_t chosenPoints = 5;        // the points of the chosen column
+  jingle::SoundState soundState = 'N';  // set by AskSound
+};
+
+}  // namespace game

@@ -1,0 +1,33 @@
+// The setup dialogue and the replay prompts: opening screen, player count,
+// names, sound, another game, same players.
+#pragma once
+
+#include <cstdint>
+
+#include "console/console.h"
+#include "jingle/jingle.h"
+#include "screens/players.h"
+#include "words/word_bank.h"
+
+namespace game {
+
+void RunSetupDialogue(console::Console& console, const words::HeaderLine& headerLine,
+                      std::int8_t& playerCount, screens::Names& names,
+                      jingle::SoundState& soundState);
+void ShowOpeningScreen(console::Console& console, const words::HeaderLine& headerLine);
+void AskPlayerCount(console::Console& console, const words::HeaderLine& headerLine,
+                    std::int8_t& playerCount);
+void AskPlayerName(console::Console& console, std::int8_t player,
+                   const words::HeaderLine& headerLine, screens::Names& names);
+void AskSound(console::Console& console, const words::HeaderLine& headerLine,
+              jingle::SoundState& soundState);
+
+void AskAnotherGame(console::Console& console, const words::HeaderLine& headerLine,
+                    char& playAgain);
+void AskSamePlayers(console::Console& console, std::int8_t& playerCount, screens::Names& names,
+                    screens::Scores& scores, const words::HeaderLine& headerLine);
+
+// The last screen: the larger edition, how to order it, farewell. No key.
+void ShowClosingNotice(console::Console& console);
+
+}  // namespace game

@@ -1,0 +1,133 @@
+// The screen model's cursor rules, and the typed line and break path that the
+// console builds on it.
+#include <gtest/gtest.h>
+
+#include "console/screen_model.h"
+#include "tests/support/scripted_console.h"
+
+namespace {
+
+using console::ScreenModel;
+using testing_support::ScriptedConsole;
+
+TEST(ScreenModel, TextPassingColumn80GoesOnAtColumn1OfTheNextRow) {
+  ScreenModel screen;
+  screen.MoveCursor(78, 5);
+  screen.WriteText("ABCDE");
+  EXPECT_EQ(screen.RowText(5).substr(77), "ABC");
+  EXPECT_EQ(screen.RowText(6).substr(0, 3), "DE ");
+  EXPECT_EQ(screen.CursorColumn(), 3);
+  EXPECT_EQ(screen.CursorRow(), 6);
+}
+
+TEST(ScreenModel, ClearsKeepOrHomeTheCursorAndUseTheCurrentColours) {
+  ScreenModel screen;
+  screen.SetTextColour(10);
+  screen.WriteText("HELLO WORLD");
+  screen.MoveCursor(6, 1);
+  screen.ClearToLineEnd();
+  EXPECT_EQ(screen.RowText(1).substr(0, 6), "HELLO ");
+  EXPECT_EQ(screen.RowText(1).substr(5).find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(screen.CursorColumn(), 6);
+
+  screen.SetBackgroundColour(0);
+  screen.ClearScreen();
+  EXPECT_EQ(screen.RowText(1), std::string(80, ' '));
+  EXPECT_EQ(screen.CursorColumn(), 1);
+  EXPECT_EQ(screen.CursorRow(), 1);
+}
+
+TEST(ScreenModel, CellsCarryTheColoursTheyWereWrittenIn) {
+  ScreenModel screen;
+  screen.SetTextColour(12);
+  screen.WriteCharacter('\xE1');
+  screen.SetTextColour(3);
+  screen.WriteInteger(-105);
+  EXPECT_EQ(screen.At(1, 1), (console::Cell{0xE1, 12, 0}));
+  EXPECT_EQ(screen.RowText(1).substr(1, 4), "-105");
+  EXPECT_EQ(screen.At(2, 1).text, 3);
+}
+
+TEST(ScreenModel, NewLineAndWritesPastRow25ScrollTheScreenUp) {
+  ScreenModel screen;
+  screen.MoveCursor(1, 2);
+  screen.WriteText("second");
+  screen.MoveCursor(75, 25);
+  screen.WriteText("0123456789");
+  EXPECT_EQ(screen.RowText(1).substr(0, 6), "second");
+  EXPECT_EQ(screen.RowText(24).substr(74), "012345");
+  EXPECT_EQ(screen.RowText(25).substr(0, 5), "6789 ");
+  screen.NewLine();
+  EXPECT_EQ(screen.CursorRow(), 25);
+  EXPECT_EQ(screen.RowText(23).substr(74), "012345");
+}
+
+TEST(TypedLine, EchoesErasesAndKeepsTheFirstMaximumCharacters) {
+  ScriptedConsole console;
+  console.MoveCursor(18, 12);
+  console.Keys("Jx\b\x81rgen").Keys("\x01").Keys("\r");
+  EXPECT_EQ(console.ReadTypedLine(30), "J\x81rgen\x01");
+  EXPECT_EQ(console.TextAt(18, 12), "J\x81rgen\x01");
+  EXPECT_EQ(console.Screen().CursorColumn(), 1);
+  EXPECT_EQ(console.Screen().CursorRow(), 13);
+
+  console.MoveCursor(1, 15);
+  console.TypeLine(std::string(35, 'a'));
+  EXPECT_EQ(console.ReadTypedLine(30), std::string(30, 'a'));
+  EXPECT_EQ(console.TextAt(1, 15), std::string(30, 'a'));
+}
+
+TEST(TypedLine, BackspaceOnAnEmptyLineAndKeysWithoutCharacterChangeNothing) {
+  ScriptedConsole console;
+  console.MoveCursor(18, 12);
+  console.Keys("\b\b").Press(console::Key::NoCharacter()).Keys("\r");
+  EXPECT_EQ(console.ReadTypedLine(30), "");
+  EXPECT_EQ(console.Row(12), std::string(80, ' '));
+}
+
+TEST(TypedLine, BackspaceStepsBackOverAWrapToThePreviousRow) {
+  ScriptedConsole console;
+  console.MoveCursor(79, 3);
+  console.Keys("abc\b\b\r");
+  EXPECT_EQ(console.ReadTypedLine(30), "a");
+  EXPECT_EQ(console.TextAt(79, 3), "a");
+  EXPECT_EQ(console.Row(4), std::string(80, ' '));
+}
+
+TEST(Keystroke, KeysWithoutOwnCharacterGiveTheirDosCodes) {
+  ScriptedConsole console;
+  console.Keys("a\r\b").Press(console::Key::NoCharacter()).Keys("\x1b");
+  EXPECT_EQ(console.ReadKeystroke(), 'a');
+  EXPECT_EQ(console.ReadKeystroke(), '\r');
+  EXPECT_EQ(console.ReadKeystroke(), '\b');
+  EXPECT_EQ(console.ReadKeystroke(), '\0');
+  EXPECT_EQ(console.ReadKeystroke(), '\x1b');
+  EXPECT_EQ(console.Screen().RowText(1), std::string(80, ' '));  // keystrokes show nothing
+}
+
+TEST(Break, DiscardsPendingKeysWritesCaretCAndExitsWith255) {
+  ScriptedConsole console;
+  console.MoveCursor(54, 20);
+  console.Keys("\x03").Keys("123");
+  try {
+    console.ReadKeystroke();
+    FAIL() << "the break did not end the program";
+  } catch (const console::ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 255);
+  }
+  EXPECT_EQ(console.TextAt(54, 20), "^C");
+  EXPECT_EQ(console.Screen().CursorRow(), 21);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
+TEST(UpperCaseChar, OnlyLettersAToZChange) {
+  for (int code = 0; code < 256; ++code) {
+    const char character = static_cast<char>(code);
+    const bool lower = character >= 'a' && character <= 'z';
+    EXPECT_EQ(console::Console::UpperCaseChar(character),
+              lower ? static_cast<char>(code - 32) : character)
+        << code;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+# Debian packages the project needs, by purpose. Sourced by tools/install-deps.
+BUILD_PACKAGES="g++ cmake make"
+TEST_PACKAGES="libgtest-dev libgmock-dev"

@@ -1,0 +1,38 @@
+// A chosen word becomes a three-choice question: direction, two distractors
+// from its category, prompt, answers in random order and explanations.
+#pragma once
+
+#include "console/console.h"
+#include "words/bounded_text.h"
+#include "words/word_bank.h"
+
+namespace words {
+
+struct QuestionRecord {
+  BoundedText<70> prompt1;
+  BoundedText<70> prompt2;
+  OneBased<BoundedText<60>, 3> answers;
+  OneBased<BoundedText<70>, 3> explanations;
+  char correctLetter = 'A';
+};
+
+struct QuestionWords {
+  char direction = '1';                      // '1': English given, German answers; '2': the reverse
+  OneBased<BoundedText<50>, 3> germanTexts;  // chosen word, distractor 1, distractor 2
+  OneBased<BoundedText<30>, 3> englishTexts;
+};
+
+struct Distractors {
+  int d1;
+  int d2;
+};
+
+void BuildQuestion(console::Console& console, WordNumber wordNumber, QuestionRecord& question);
+QuestionWords PickQuestionWords(console::Console& console, std::span<const WordPair> wordList,
+                                int k);
+Distractors PickDistractors(console::Console& console, int k, int n);
+// Fills every field but correctLetter; the correct answer stands first.
+void ComposeQuestionTexts(const QuestionWords& words, QuestionRecord& question);
+void ShuffleAnswers(console::Console& console, QuestionRecord& question);
+
+}  // namespace words

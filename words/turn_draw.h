@@ -1,0 +1,33 @@
+// The draw before each turn: the round's point values, their order per turn,
+// three free candidate words and the title lines of the board columns.
+#pragma once
+
+#include <cstdint>
+
+#include "console/console.h"
+#include "words/bounded_text.h"
+#include "words/word_bank.h"
+
+namespace words {
+
+struct CategoryTitles {
+  BoundedText<16> englishTitle;
+  BoundedText<16> blankLine;
+  BoundedText<16> germanTitle;  // display form
+  friend bool operator==(const CategoryTitles&, const CategoryTitles&) = default;
+};
+
+using PointValues = OneBased<std::int16_t, 3>;  // 5, 10, 15, 20 or 25 per column
+using CandidateWords = OneBased<WordNumber, 3>;
+using CandidateLetters = OneBased<CategoryLetter, 3>;
+using BoardTitles = OneBased<CategoryTitles, 3>;
+
+void DrawPointValues(console::Console& console, PointValues& pointValues);
+void ShufflePointValues(console::Console& console, PointValues& pointValues);
+void DrawCandidateWords(console::Console& console, CandidateWords& candidateWords,
+                        CandidateLetters& candidateLetters, const UsedMarks& usedMarks,
+                        const WordCategories& wordCategory, std::int16_t wordCount);
+void ResetUsedMarks(UsedMarks& usedMarks, std::int16_t wordCount, std::int16_t& drawCounter);
+void FillBoardTitles(const CandidateLetters& candidateLetters, BoardTitles& boardTitles);
+
+}  // namespace words
