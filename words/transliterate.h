@@ -6,7 +6,11 @@
 
 namespace words {
 
-// Replaces the substitute characters within positions 1..width, in place.
+inline constexpr int kQuestionTextWidth = 50;  // the German texts of a question
+inline constexpr int kTitleWidth = 16;         // the German title of a board column
+
+// Replaces the substitute characters within positions 1..width, in place. No
+// replacement is itself a substitute, so a second pass changes nothing.
 void TransliterateGerman(std::span<char> text, int width);
 
 }  // namespace words

@@ -22,6 +22,12 @@ using CandidateWords = OneBased<WordNumber, 3>;
 using CandidateLetters = OneBased<CategoryLetter, 3>;
 using BoardTitles = OneBased<CategoryTitles, 3>;
 
+// Entry i names which of the three old positions moves to position i. p1 and
+// p2 are drawn by redrawing RandomBelow(4) while the value is 0 or taken; p3
+// is what is left. Shared by the point values and the answers of a question.
+using OrderOfThree = OneBased<int, 3>;
+OrderOfThree DrawOrderOfThree(console::Console& console);
+
 void DrawPointValues(console::Console& console, PointValues& pointValues);
 void ShufflePointValues(console::Console& console, PointValues& pointValues);
 void DrawCandidateWords(console::Console& console, CandidateWords& candidateWords,

@@ -1,0 +1,146 @@
+// The word bank held against the facts of its own content: category ranges
+// and sizes, border word numbers, sample pairs, repeated texts and lengths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "words/word_bank.h"
+
+namespace {
+
+using words::CategoryLetter;
+using words::WordNumber;
+
+struct Bank {
+  Bank() {
+    wordCategory[313] = '#';
+    usedMarks[313] = '#';
+    words::InitWordBank(wordCategory, wordCount, headerLine, usedMarks);
+  }
+  words::WordCategories wordCategory;
+  words::UsedMarks usedMarks;
+  std::int16_t wordCount = 0;
+  words::HeaderLine headerLine;
+};
+
+const words::WordPair& PairOf(WordNumber w) {
+  const words::CategoryRow& row = words::CategoryRowOfWord(w);
+  return words::WordListOf(row.letter)[static_cast<std::size_t>(w - row.firstWord)];
+}
+
+TEST(WordBankTest, CategoriesHoldTheirRangesInLetterOrder) {
+  struct Range {
+    CategoryLetter letter;
+    WordNumber first, last;
+  };
+  constexpr Range kRanges[] = {{'a', 1, 46},    {'b', 47, 99},   {'c', 100, 115}, {'d', 116, 143},
+                               {'e', 144, 167}, {'f', 168, 186}, {'g', 187, 217}, {'h', 218, 256},
+                               {'i', 257, 284}, {'j', 285, 312}};
+  ASSERT_EQ(words::CategoryTable().size(), 22u);
+  std::size_t total = 0;
+  for (const Range& range : kRanges) {
+    SCOPED_TRACE(std::string("letter ") + range.letter);
+    const words::CategoryRow& row = words::CategoryRowOf(range.letter);
+    EXPECT_EQ(row.letter, range.letter);
+    EXPECT_EQ(row.firstWord, range.first);
+    EXPECT_EQ(row.lastWord, range.last);
+    EXPECT_EQ(words::WordListOf(range.letter).size(), std::size_t(range.last - range.first + 1));
+    total += words::WordListOf(range.letter).size();
+  }
+  EXPECT_EQ(total, 312u);
+  for (CategoryLetter letter = 'k'; letter <= 'v'; ++letter) {
+    EXPECT_EQ(words::CategoryRowOf(letter).Size(), 0) << letter;
+  }
+}
+
+TEST(WordBankTest, BorderWordNumbersMapToTheirCategories) {
+  const Bank bank;
+  struct Border {
+    WordNumber w;
+    CategoryLetter letter;
+  };
+  constexpr Border kBorders[] = {{1, 'a'},   {46, 'a'},  {47, 'b'},  {99, 'b'},  {100, 'c'},
+                                 {115, 'c'}, {116, 'd'}, {143, 'd'}, {144, 'e'}, {167, 'e'},
+                                 {168, 'f'}, {186, 'f'}, {187, 'g'}, {217, 'g'}, {218, 'h'},
+                                 {256, 'h'}, {257, 'i'}, {284, 'i'}, {285, 'j'}, {312, 'j'}};
+  for (const Border& border : kBorders) {
+    SCOPED_TRACE("word " + std::to_string(border.w));
+    EXPECT_EQ(bank.wordCategory[border.w], border.letter);
+    EXPECT_EQ(words::CategoryRowOfWord(border.w).letter, border.letter);
+  }
+}
+
+TEST(WordBankTest, WordNumbersReachTheRightPairs) {
+  struct Sample {
+    WordNumber w;
+    std::string_view german, english;
+  };
+  constexpr Sample kSamples[] = {
+      {1, "wild", "fierce"},        {12, "ungl|cklick", "unhappy"},
+      {46, "rund", "round"},        {47, "die Katze", "cat"},
+      {99, "dae Adler", "eagle"},   {256, "der Allerheiligenabend", "Haloween"},
+      {257, "der Vater", "father"}, {285, "die K|che", "kitchen"},
+      {312, "die Wand", "wall"}};
+  for (const Sample& sample : kSamples) {
+    SCOPED_TRACE("word " + std::to_string(sample.w));
+    EXPECT_EQ(PairOf(sample.w).german, sample.german);
+    EXPECT_EQ(PairOf(sample.w).english, sample.english);
+  }
+}
+
+TEST(WordBankTest, OnlyTheKnownTextsRepeatWithinACategory) {
+  std::set<std::string> repeats;
+  for (CategoryLetter letter = 'a'; letter <= 'j'; ++letter) {
+    const auto list = words::WordListOf(letter);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      for (std::size_t j = i + 1; j < list.size(); ++j) {
+        const std::string where =
+            std::string(1, letter) + " " + std::to_string(i + 1) + "/" + std::to_string(j + 1);
+        if (list[i].german == list[j].german) repeats.insert(where + " german");
+        if (list[i].english == list[j].english) repeats.insert(where + " english");
+      }
+    }
+  }
+  const std::set<std::string> expected = {"a 4/6 german", "a 16/45 german", "a 16/45 english",
+                                          "e 9/10 german", "j 17/22 german"};
+  EXPECT_EQ(repeats, expected);
+}
+
+TEST(WordBankTest, LongestTextsAre22GermanAnd16English) {
+  std::size_t german = 0;
+  std::size_t english = 0;
+  for (CategoryLetter letter = 'a'; letter <= 'j'; ++letter) {
+    for (const words::WordPair& pair : words::WordListOf(letter)) {
+      german = std::max(german, pair.german.size());
+      english = std::max(english, pair.english.size());
+      EXPECT_FALSE(pair.german.empty());
+      EXPECT_FALSE(pair.english.empty());
+    }
+  }
+  EXPECT_EQ(german, 22u);
+  EXPECT_EQ(english, 16u);
+}
+
+TEST(WordBankTest, TitlesKeepTheirStoredForm) {
+  EXPECT_EQ(words::CategoryRowOf('d').germanTitle, "   der K^rper   ");
+  EXPECT_EQ(words::CategoryRowOf('o').germanTitle, "   das \\u$ere   ");
+  EXPECT_EQ(words::CategoryRowOf('o').germanTitle[7], '\\');
+  EXPECT_EQ(words::CategoryRowOf('k').germanTitle, std::string(16, ' '));
+  EXPECT_EQ(words::CategoryRowOf('g').englishTitle, " CONVERSATIONAL ");
+}
+
+TEST(WordBankTest, InitFreesEveryWordAndSetsTheHeader) {
+  const Bank bank;
+  EXPECT_EQ(bank.wordCount, 312);
+  for (WordNumber w = 1; w <= 312; ++w) ASSERT_EQ(bank.usedMarks[w], ' ') << w;
+  EXPECT_EQ(bank.headerLine,
+            "          SABLE-TAILED SOFTWARE`S BEGINNING GERMAN SHAREWARE WORTFINK");
+  EXPECT_EQ(bank.headerLine.Size(), 69u);
+  // Entries past the bank belong to nobody and are left as they were.
+  EXPECT_EQ(bank.wordCategory[313], '#');
+  EXPECT_EQ(bank.usedMarks[313], '#');
+}
+
+}  // namespace
