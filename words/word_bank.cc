@@ -12,6 +12,7 @@ namespace {
 // German texts are in stored form: '$', '|', '~' and '^' stand for the special
 // letters. Texts that look misspelt are game content and stay as they are.
 
+// clang-format off: one row per entry, as the lists are read.
 // Descriptions: word numbers 1..46.
 constexpr auto kDescriptions = std::to_array<WordPair>({
     {"wild", "fierce"},
@@ -373,6 +374,7 @@ constexpr auto kCategoryTable = std::to_array<CategoryRow>({
     {'u', "    VACATION    ", "   der Urlaub   ", 0, 0},
     {'v', "     VERBS      ", "   die Verben   ", 0, 0},
 });
+// clang-format on
 
 constexpr auto kWordLists = std::to_array<std::span<const WordPair>>(
     {kDescriptions, kAnimals, kTheBeach, kTheBody, kClothing, kColors, kConversational,
@@ -421,6 +423,12 @@ constexpr bool IsSubstitute(char c) {
   return std::string_view("|~\\^=$").find(c) != std::string_view::npos;
 }
 
+constexpr std::size_t TotalWords() {
+  std::size_t total = 0;
+  for (const auto list : kWordLists) total += list.size();
+  return total;
+}
+
 constexpr bool TextsFitTheirFields() {
   for (const auto list : kWordLists) {
     for (const WordPair& pair : list) {
@@ -432,6 +440,7 @@ constexpr bool TextsFitTheirFields() {
 }
 
 static_assert(kCategoryTable.size() == 22);
+static_assert(TotalWords() == kWordCount);
 static_assert(LettersRunInOrder());
 static_assert(TitlesAreFullWidth());
 static_assert(RangesAreContiguous());
