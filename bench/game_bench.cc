@@ -1,0 +1,104 @@
+// Google Benchmark suite on an in-memory console: BuildQuestion (median and
+// worst of 100 000 single builds, with the real clock and with a clock that
+// stands still) and a whole scripted one-player game.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/random.h"
+#include "game/game_state.h"
+#include "game/run_game.h"
+#include "words/question.h"
+
+namespace {
+
+// Keys from a list, no display, waits that take no time, and a reseed from
+// either the time of day or one fixed reading.
+class BenchConsole final : public console::Console {
+ public:
+  explicit BenchConsole(bool clockStandsStill) : still_(clockStandsStill) {}
+
+  void Keys(std::string_view bytes) {
+    for (char byte : bytes) {
+      keys_.push_back(byte == '\r' ? console::Key::Enter()
+                                   : console::Key::Character(static_cast<std::uint8_t>(byte)));
+    }
+  }
+
+  void ToneOn(int) override {}
+  void ToneOff() override {}
+  void WaitMilliseconds(int) override {}
+  int RandomBelow(int n) override { return random_.Below(n); }
+  void ReseedFromClock() override {
+    timespec now{};
+    if (!still_) clock_gettime(CLOCK_REALTIME, &now);
+    random_.Reseed(static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
+                   static_cast<std::uint64_t>(now.tv_nsec));
+  }
+
+ protected:
+  console::Key NextKey() override {
+    if (keys_.empty()) throw std::runtime_error("the scripted game ran out of keys");
+    const console::Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  void DiscardPendingKeys() override { keys_.clear(); }
+
+ private:
+  bool still_;
+  console::RandomGenerator random_{1};
+  std::deque<console::Key> keys_;
+};
+
+// 100 000 builds over every word number in turn, each timed on its own.
+void BuildQuestions(benchmark::State& state, bool clockStandsStill) {
+  BenchConsole console(clockStandsStill);
+  words::QuestionRecord question;
+  std::vector<double> micros;
+  micros.reserve(100'000);
+  int word = 0;
+  for (auto _ : state) {
+    word = word % words::kWordCount + 1;
+    const auto start = std::chrono::steady_clock::now();
+    words::BuildQuestion(console, static_cast<words::WordNumber>(word), question);
+    const auto end = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(question);
+    micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+  }
+  std::sort(micros.begin(), micros.end());
+  state.counters["median_us"] = micros[micros.size() / 2];
+  state.counters["worst_us"] = micros.back();
+}
+BENCHMARK_CAPTURE(BuildQuestions, real_clock, false)->Iterations(100'000);
+BENCHMARK_CAPTURE(BuildQuestions, still_clock, true)->Iterations(100'000);
+
+// Opening screen to closing notice: one player, sound off, column 1 and
+// answer A in every turn.
+void ScriptedGame(benchmark::State& state) {
+  for (auto _ : state) {
+    BenchConsole console(false);
+    console.Keys(" 1Anna\rn");
+    for (int turn = 0; turn < 10; ++turn) console.Keys("1a ");
+    console.Keys(" n");
+    game::GameState gameState;
+    try {
+      game::RunGame(console, gameState);
+    } catch (const console::ProgramExit& exit) {
+      if (exit.code != 0) state.SkipWithError("the scripted game did not end with code 0");
+    }
+    benchmark::DoNotOptimize(gameState);
+  }
+}
+BENCHMARK(ScriptedGame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
