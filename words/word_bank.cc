@@ -11,8 +11,8 @@ namespace {
 // One row per pair {german, english}, entry k of a category at element k - 1.
 // German texts are in stored form: '$', '|', '~' and '^' stand for the special
 // letters. Texts that look misspelt are game content and stay as they are.
+// clang-format off
 
-// clang-format off: one row per entry, as the lists are read.
 // Descriptions: word numbers 1..46.
 constexpr auto kDescriptions = std::to_array<WordPair>({
     {"wild", "fierce"},
@@ -142,15 +142,33 @@ constexpr auto kTheBeach = std::to_array<WordPair>({
 
 // The Body: word numbers 116..143.
 constexpr auto kTheBody = std::to_array<WordPair>({
-    {"der Arm", "arm"},      {"das Bein", "leg"},         {"der Kopf", "head"},
-    {"der Fu$", "foot"},     {"die Hand", "hand"},        {"der Mund", "mouth"},
-    {"das Ohr", "ear"},      {"die Nase", "nose"},        {"das Auge", "eye"},
-    {"das Haar", "hair"},    {"das Gesicht", "face"},     {"der R|cken", "back"},
-    {"das Knie", "knee"},    {"der Ellenbogen", "elbow"}, {"der Finger", "finger"},
-    {"die Zehe", "toe"},     {"die Truhe", "chest"},      {"die Schulter", "shoulder"},
-    {"die Taille", "waist"}, {"das Handgelenk", "wrist"}, {"der Hals", "neck"},
-    {"der Zahn", "tooth"},   {"die Haut", "skin"},        {"der Schlund", "throat"},
-    {"die Zunge", "tongue"}, {"das Kinn", "chin"},        {"das Herz", "heart"},
+    {"der Arm", "arm"},
+    {"das Bein", "leg"},
+    {"der Kopf", "head"},
+    {"der Fu$", "foot"},
+    {"die Hand", "hand"},
+    {"der Mund", "mouth"},
+    {"das Ohr", "ear"},
+    {"die Nase", "nose"},
+    {"das Auge", "eye"},
+    {"das Haar", "hair"},
+    {"das Gesicht", "face"},
+    {"der R|cken", "back"},
+    {"das Knie", "knee"},
+    {"der Ellenbogen", "elbow"},
+    {"der Finger", "finger"},
+    {"die Zehe", "toe"},
+    {"die Truhe", "chest"},
+    {"die Schulter", "shoulder"},
+    {"die Taille", "waist"},
+    {"das Handgelenk", "wrist"},
+    {"der Hals", "neck"},
+    {"der Zahn", "tooth"},
+    {"die Haut", "skin"},
+    {"der Schlund", "throat"},
+    {"die Zunge", "tongue"},
+    {"das Kinn", "chin"},
+    {"das Herz", "heart"},
     {"die Lippe", "lip"},
 });
 
