@@ -1,8 +1,9 @@
-// What every play screen shares about players: the roster's field types and
-// the colours of players and point values.
+// What every play screen shares: the roster's field types, the colours of
+// players and point values, the header, the player's row and the continue wait.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/console.h"
 #include "words/bounded_text.h"
@@ -20,5 +21,12 @@ void SetPointsColour(console::Console& console, int points);
 // Every screen but the closing notice opens this way: cleared, the header in
 // light red on row 1.
 void ShowHeader(console::Console& console, std::string_view headerLine);
+// Row 3 of the board and the question screen, in the current colour:
+// "PLAYER p : name" from column 6 and "SCORE : s" from column 56.
+void ShowPlayerAndScore(console::Console& console, int player, std::string_view name,
+                        std::int16_t score);
+// "PRESS ANY KEY TO CONTINUE." at column, row in the current colour, then one
+// key read with the cursor one blank after the text; the key is not used.
+void WaitForAnyKey(console::Console& console, int column, int row);
 
 }  // namespace screens

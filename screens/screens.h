@@ -31,8 +31,23 @@ void ShowFinalStandings(console::Console& console, std::int8_t playerCount, Name
                         jingle::SoundState& soundState);
 
 using RatingText = words::BoundedText<30>;
-// The phrase for a score, converted to display form in positions 3..14; a
-// score in no range leaves the text as it was.
+// Assigns the phrase for a score (a score in no range assigns nothing), then
+// converts the text's positions 3..14 to display form.
 void RatingPhrase(std::int16_t score, RatingText& ratingText);
+
+// One line of the final standings; the player number gives its colour.
+struct RankedEntry {
+  std::int16_t score = 0;
+  PlayerName name;
+  int player = 1;
+  friend bool operator==(const RankedEntry&, const RankedEntry&) = default;
+};
+using Ranking = words::OneBased<RankedEntry, 4>;
+// Entries 1..playerCount in non-increasing score order, as the exchange pass
+// leaves them; the entries after playerCount stay as given, in player order.
+Ranking RankPlayers(std::int8_t playerCount, const Names& names, const Scores& scores);
+// 0 when the two best scores differ, else how many leading scores are equal
+// (2, 3 or 4), counting only entries 1..playerCount.
+int TieCount(std::int8_t playerCount, const Ranking& ranking);
 
 }  // namespace screens

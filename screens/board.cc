@@ -1,0 +1,150 @@
+// The category board: whose turn, score and round, three boxed columns with
+// titles and point values, and the choice of column 1, 2 or 3.
+#include <array>
+#include <string_view>
+
+#include "screens/screens.h"
+
+namespace screens {
+namespace {
+
+// Three boxes of 20 columns (6..25, 31..50, 56..75), five blanks before each.
+constexpr std::string_view kBorderRow =
+    "     ********************     ********************     ********************";
+constexpr std::string_view kBlankRow =
+    "     *                  *     *                  *     *                  *";
+constexpr std::string_view kCategoryRow =
+    "     *    CATEGORY 1    *     *    CATEGORY 2    *     *    CATEGORY 3    *";
+constexpr std::string_view kTitlePlaceholderRow =
+    "     *  xxxxxxxxxxxxxx  *     *  xxxxxxxxxxxxxx  *     *  xxxxxxxxxxxxxx  *";
+constexpr std::string_view kPointsPlaceholderRow =
+    "     *        x         *     *        x         *     *        x         *";
+constexpr std::string_view kPointsLabelRow =
+    "     *      POINTS      *     *      POINTS      *     *      POINTS      *";
+
+// Rows 6 to 19, top to bottom.
+constexpr int kFirstBoardRow = 6;
+constexpr std::array<std::string_view, 14> kBoardRows{
+    kBorderRow,
+    kBlankRow,
+    kCategoryRow,
+    kBlankRow,
+    kBlankRow,
+    kTitlePlaceholderRow,
+    kTitlePlaceholderRow,
+    kTitlePlaceholderRow,
+    kBlankRow,
+    kBlankRow,
+    kPointsPlaceholderRow,
+    kPointsLabelRow,
+    kBlankRow,
+    kBorderRow,
+};
+static_assert([] {
+  for (std::string_view row : kBoardRows) {
+    if (row.size() != 75) return false;
+  }
+  return true;
+}());
+
+// Where each board column's titles (rows 11..13) and point value (row 16) go.
+struct ColumnPlace {
+  int titleColumn;
+  int pointsColumn;
+};
+constexpr auto kColumnPlaces = [] {
+  words::OneBased<ColumnPlace, 3> places;
+  places[1] = {8, 15};
+  places[2] = {33, 40};
+  places[3] = {58, 65};
+  return places;
+}();
+constexpr int kEnglishTitleRow = 11;
+constexpr int kBlankLineRow = 12;
+constexpr int kGermanTitleRow = 13;
+constexpr int kPointsRow = 16;
+
+constexpr int kPromptRow = 22;
+
+void ShowStatus(console::Console& console, int player, std::string_view name, std::int16_t score,
+                int round) {
+  SetPlayerColour(console, player);
+  ShowPlayerAndScore(console, player, name, score);
+  console.MoveCursor(56, 4);
+  console.WriteText("ROUND ");
+  console.WriteInteger(static_cast<std::int16_t>(round));
+  console.WriteText(" OF 10");
+  console.NewLine();
+}
+
+// The frame in the current (player) colour; titles and points go over it.
+void ShowBoxes(console::Console& console) {
+  console.MoveCursor(1, kFirstBoardRow);
+  for (std::string_view row : kBoardRows) {
+    console.WriteText(row);
+    console.NewLine();
+  }
+}
+
+void ShowColumn(console::Console& console, const ColumnPlace& place,
+                const words::CategoryTitles& titles, std::int16_t points) {
+  SetPointsColour(console, points);
+  console.MoveCursor(place.titleColumn, kEnglishTitleRow);
+  console.WriteText(titles.englishTitle);
+  console.MoveCursor(place.titleColumn, kBlankLineRow);
+  console.WriteText(titles.blankLine);
+  console.MoveCursor(place.titleColumn, kGermanTitleRow);
+  console.WriteText(titles.germanTitle);
+  console.MoveCursor(place.pointsColumn, kPointsRow);
+  console.WriteInteger(points);
+}
+
+bool IsColumnKey(char key) {
+  return key == '1' || key == '2' || key == '3';
+}
+
+// Prompts in the player colour and reads keys until one names a column.
+int ReadColumnChoice(console::Console& console, std::string_view name) {
+  console.MoveCursor(6, kPromptRow);
+  console.WriteText(name);
+  console.WriteText(", PLEASE CHOOSE CATEGORY 1, 2, OR 3.");
+  console.NewLine();
+  console.MoveCursor(43 + static_cast<int>(name.size()), kPromptRow);
+  char key = console.ReadKeystroke();
+  while (!IsColumnKey(key)) {
+    console.MoveCursor(1, kPromptRow);
+    console.ClearToLineEnd();
+    console.MoveCursor(6, kPromptRow);
+    console.WriteText("SELECTION ");
+    console.WriteCharacter(key);
+    console.NewLine();
+    console.MoveCursor(17, kPromptRow);
+    console.WriteText(" IS INVALID.  PLEASE ENTER 1, 2, OR 3.");
+    console.NewLine();
+    console.MoveCursor(56, kPromptRow);
+    key = console.ReadKeystroke();
+  }
+  return key - '0';
+}
+
+}  // namespace
+
+void ShowCategoryBoard(console::Console& console, const Names& names, std::int8_t currentPlayer,
+                       const words::BoardTitles& boardTitles, const words::PointValues& pointValues,
+                       const Scores& scores, const words::CandidateWords& candidateWords,
+                       const words::HeaderLine& headerLine, std::int8_t round,
+                       words::WordNumber& chosenWord, std::int16_t& chosenPoints) {
+  const std::string_view name = names[currentPlayer];
+  ShowHeader(console, headerLine);
+  ShowStatus(console, currentPlayer, name, scores[currentPlayer], round);
+  ShowBoxes(console);
+  for (int k = 1; k <= 3; ++k)
+    ShowColumn(console, kColumnPlaces[k], boardTitles[k], pointValues[k]);
+
+  SetPlayerColour(console, currentPlayer);
+  const int k = ReadColumnChoice(console, name);
+  chosenWord = candidateWords[k];
+  chosenPoints = pointValues[k];
+}
+
+}  // namespace screens

@@ -1,0 +1,68 @@
+// The colours of players and point values, and the pieces of text that more
+// than one play screen writes the same way.
+#include "screens/players.h"
+
+#include <array>
+
+namespace screens {
+namespace {
+
+struct ColourOf {
+  int value;
+  int colour;
+};
+
+constexpr std::array<ColourOf, 4> kPlayerColours{{{1, 15}, {2, 13}, {3, 10}, {4, 14}}};
+constexpr std::array<ColourOf, 5> kPointsColours{{{5, 7}, {10, 2}, {15, 3}, {20, 4}, {25, 5}}};
+
+constexpr int kHeaderColour = 12;
+constexpr std::string_view kPressAnyKey = "PRESS ANY KEY TO CONTINUE.";
+
+template <std::size_t N>
+void SetColourOf(console::Console& console, const std::array<ColourOf, N>& table, int value) {
+  for (const ColourOf& entry : table) {
+    if (entry.value == value) console.SetTextColour(entry.colour);
+  }
+}
+
+}  // namespace
+
+void SetPlayerColour(console::Console& console, int player) {
+  SetColourOf(console, kPlayerColours, player);
+}
+
+void SetPointsColour(console::Console& console, int points) {
+  SetColourOf(console, kPointsColours, points);
+}
+
+void ShowHeader(console::Console& console, std::string_view headerLine) {
+  console.ClearScreen();
+  console.SetTextColour(kHeaderColour);
+  console.MoveCursor(1, 1);
+  console.WriteText(headerLine);
+  console.NewLine();
+}
+
+void ShowPlayerAndScore(console::Console& console, int player, std::string_view name,
+                        std::int16_t score) {
+  console.MoveCursor(6, 3);
+  console.WriteText("PLAYER ");
+  console.WriteInteger(static_cast<std::int16_t>(player));
+  console.WriteText(" : ");
+  console.WriteText(name);
+  console.NewLine();
+  console.MoveCursor(56, 3);
+  console.WriteText("SCORE : ");
+  console.WriteInteger(score);
+  console.NewLine();
+}
+
+void WaitForAnyKey(console::Console& console, int column, int row) {
+  console.MoveCursor(column, row);
+  console.WriteText(kPressAnyKey);
+  console.NewLine();
+  console.MoveCursor(column + static_cast<int>(kPressAnyKey.size()) + 1, row);
+  console.ReadKeystroke();
+}
+
+}  // namespace screens

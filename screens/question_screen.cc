@@ -1,0 +1,135 @@
+// The question screen: the question and its answers A, B and C, the verdict
+// and explanations, the points of a right answer and its jingle phrase.
+#include <cstdint>
+#include <string_view>
+
+#include "screens/screens.h"
+
+namespace screens {
+namespace {
+
+constexpr int kTextColumn = 10;
+constexpr int kQuestionRow = 7;
+constexpr int kFirstAnswerRow = 10;
+constexpr int kVerdictRow = 15;
+constexpr int kFirstExplanationRow = 17;
+constexpr int kPromptRow = 22;
+constexpr int kWrongColour = 7;
+
+constexpr auto kAnswerLabels = [] {
+  words::OneBased<std::string_view, 3> labels;
+  labels[1] = "   A.  ";
+  labels[2] = "   B.  ";
+  labels[3] = "   C.  ";
+  return labels;
+}();
+
+void WriteLineAt(console::Console& console, int row, std::string_view first,
+                 std::string_view second = {}) {
+  console.MoveCursor(kTextColumn, row);
+  console.WriteText(first);
+  console.WriteText(second);
+  console.NewLine();
+}
+
+// Scores are 16-bit and wrap rather than overflow.
+std::int16_t AddPoints(std::int16_t score, std::int16_t points) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(score) +
+                                   static_cast<std::uint16_t>(points));
+}
+
+void ShowQuestion(console::Console& console, const words::QuestionRecord& question) {
+  WriteLineAt(console, kQuestionRow, "Q: ", question.prompt1);
+  WriteLineAt(console, kQuestionRow + 1, "   ", question.prompt2);
+  for (int i = 1; i <= 3; ++i) {
+    WriteLineAt(console, kFirstAnswerRow + i - 1, kAnswerLabels[i], question.answers[i]);
+  }
+}
+
+bool IsAnswerKey(char key) {
+  return key == 'A' || key == 'B' || key == 'C';
+}
+
+// Reads keys until one is A, B or C (either case), then clears the prompt row.
+char ReadAnswer(console::Console& console) {
+  WriteLineAt(console, kPromptRow, "PLEASE SELECT ANSWER A, B, OR C.");
+  console.MoveCursor(43, kPromptRow);
+  char key = console::Console::UpperCaseChar(console.ReadKeystroke());
+  while (!IsAnswerKey(key)) {
+    console.MoveCursor(kTextColumn, kPromptRow);
+    console.ClearToLineEnd();
+    console.MoveCursor(kTextColumn, kPromptRow);
+    console.WriteText("SELECTION ");
+    console.WriteCharacter(key);
+    console.NewLine();
+    console.MoveCursor(22, kPromptRow);
+    console.WriteText("IS INVALID.  PLEASE CHOOSE A, B, OR C.");
+    console.NewLine();
+    console.MoveCursor(61, kPromptRow);
+    key = console::Console::UpperCaseChar(console.ReadKeystroke());
+  }
+  console.MoveCursor(kTextColumn, kPromptRow);
+  console.ClearToLineEnd();
+  return key;
+}
+
+void ShowExplanations(console::Console& console, const words::QuestionRecord& question) {
+  for (int i = 1; i <= 3; ++i) {
+    WriteLineAt(console, kFirstExplanationRow + i - 1, question.explanations[i]);
+  }
+}
+
+void ShowCorrectVerdict(console::Console& console, const words::QuestionRecord& question,
+                        char key) {
+  console.MoveCursor(kTextColumn, kVerdictRow);
+  console.WriteText("YES, ANSWER ");
+  console.WriteCharacter(key);
+  console.WriteText(" IS CORRECT.");
+  console.NewLine();
+  ShowExplanations(console, question);
+}
+
+void ShowWrongVerdict(console::Console& console, const words::QuestionRecord& question, char key) {
+  console.SetTextColour(kWrongColour);
+  console.MoveCursor(kTextColumn, kVerdictRow);
+  console.WriteText("NO, ");
+  console.WriteCharacter(key);
+  console.WriteText(" IS INCORRECT.  ");
+  console.WriteCharacter(question.correctLetter);
+  console.WriteText(" IS CORRECT.");
+  console.NewLine();
+  ShowExplanations(console, question);
+}
+
+}  // namespace
+
+void ShowQuestionScreen(console::Console& console, const words::QuestionRecord& question,
+                        std::int8_t currentPlayer, std::int16_t chosenPoints, const Names& names,
+                        const words::HeaderLine& headerLine, Scores& scores,
+                        jingle::SoundState& soundState) {
+  const std::string_view name = names[currentPlayer];
+  ShowHeader(console, headerLine);
+  SetPlayerColour(console, currentPlayer);
+  ShowPlayerAndScore(console, currentPlayer, name, scores[currentPlayer]);
+
+  SetPointsColour(console, chosenPoints);
+  ShowQuestion(console, question);
+  const char key = ReadAnswer(console);
+
+  if (key == question.correctLetter) {
+    ShowCorrectVerdict(console, question, key);
+    SetPlayerColour(console, currentPlayer);
+    std::int16_t& score = scores[currentPlayer];
+    score = AddPoints(score, chosenPoints);
+    // Not cleared first: a score only grows, so the new number covers the old.
+    ShowPlayerAndScore(console, currentPlayer, name, score);
+    if (soundState != 'N') jingle::PlayJinglePhrase(console, soundState);
+  } else {
+    ShowWrongVerdict(console, question, key);
+  }
+
+  SetPlayerColour(console, currentPlayer);
+  WaitForAnyKey(console, 26, kPromptRow);
+}
+
+}  // namespace screens

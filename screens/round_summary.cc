@@ -1,0 +1,41 @@
+// The round summary: every player's name and score in player order, shown
+// between the rounds of a game with several players.
+#include "screens/screens.h"
+
+namespace screens {
+namespace {
+
+constexpr int kPromptColour = 10;
+constexpr int kLineColumn = 15;
+
+constexpr int PlayerRow(int player) {
+  return 8 + 2 * player;
+}
+
+}  // namespace
+
+void ShowRoundSummary(console::Console& console, std::int8_t playerCount, Names names,
+                      Scores scores, std::int8_t round, const words::HeaderLine& headerLine) {
+  ShowHeader(console, headerLine);
+  console.SetTextColour(kPromptColour);
+  console.MoveCursor(10, 7);
+  console.WriteText("AT THE END OF ROUND ");
+  console.WriteInteger(round);
+  console.WriteCharacter(':');
+  console.NewLine();
+
+  for (int p = 1; p <= playerCount; ++p) {
+    console.MoveCursor(kLineColumn, PlayerRow(p));
+    SetPlayerColour(console, p);
+    console.WriteText(names[p]);
+    console.WriteText(" HAS ");
+    console.WriteInteger(scores[p]);
+    console.WriteText(" POINTS.");
+    console.NewLine();
+  }
+
+  console.SetTextColour(kPromptColour);
+  WaitForAnyKey(console, 27, 20);
+}
+
+}  // namespace screens
