@@ -1,0 +1,246 @@
+// The setup dialogue and the replay prompts. The four single-key prompts share
+// one loop over a table of their texts and positions, which differ from prompt
+// to prompt on purpose.
+#include "game/prompts.h"
+
+#include <string_view>
+
+namespace game {
+namespace {
+
+constexpr int kPromptColour = 10;  // light green
+
+// Where a prompt writes on its screen. The question stands on row 10 and the
+// request on row 12. An invalid key is written back on row 12 after the lead
+// text; the retry line, where a prompt has one, asks again on row 14.
+struct KeyPrompt {
+  std::string_view question;
+  int questionColumn;
+  std::string_view request;
+  int requestColumn;
+  int keyColumn;
+  bool upperCased;
+  std::string_view accepted;
+  int clearFromColumn;
+  std::string_view selectionLead;
+  int selectionColumn;
+  std::string_view verdict;
+  int verdictColumn;
+  std::string_view retry;  // empty: the verdict asks again itself
+  int retryColumn;
+  int retryKeyColumn;
+  int retryKeyRow;
+};
+
+constexpr int kQuestionRow = 10;
+constexpr int kRequestRow = 12;
+constexpr int kRetryRow = 14;
+
+constexpr KeyPrompt kPlayerCountPrompt = {
+    .question = "HOW MANY PLAYERS OR TEAMS ARE PLAYING TODAY?",
+    .questionColumn = 18,
+    .request = "PLEASE CHOOSE 1, 2, 3, OR 4.",
+    .requestColumn = 25,
+    .keyColumn = 54,
+    .upperCased = false,
+    .accepted = "1234",
+    .clearFromColumn = 25,
+    .selectionLead = "SELECTION ",
+    .selectionColumn = 29,
+    .verdict = "IS INVALID.",
+    .verdictColumn = 41,
+    .retry = "PLEASE CHOOSE 1, 2, 3, OR 4.",
+    .retryColumn = 25,
+    .retryKeyColumn = 54,
+    .retryKeyRow = kRetryRow,
+};
+
+constexpr KeyPrompt kSoundPrompt = {
+    .question = "DO YOU WANT THE GAME TO MAKE ANY SOUND?",
+    .questionColumn = 20,
+    .request = "PLEASE PRESS Y FOR YES OR N FOR NO.",
+    .requestColumn = 21,
+    .keyColumn = 57,
+    .upperCased = true,
+    .accepted = "YN",
+    .clearFromColumn = 1,
+    .selectionLead = "SELECTION ",
+    .selectionColumn = 29,
+    .verdict = "IS INVALID.",
+    .verdictColumn = 41,
+    .retry = "PLEASE PRESS Y OR N.",
+    .retryColumn = 29,
+    .retryKeyColumn = 50,
+    .retryKeyRow = kRetryRow,
+};
+
+constexpr KeyPrompt kAnotherGamePrompt = {
+    .question = "DO YOU WISH TO PLAY ANOTHER GAME?",
+    .questionColumn = 24,
+    .request = "PLEASE TYPE `Y` OR `N` :",
+    .requestColumn = 28,
+    .keyColumn = 53,
+    .upperCased = true,
+    .accepted = "YN",
+    .clearFromColumn = 15,
+    .selectionLead = "   SELECTION ",
+    .selectionColumn = 15,
+    .verdict = "IS INVALID.  PLEASE TYPE `Y` OR `N` :",
+    .verdictColumn = 30,
+    .retry = "",
+    .retryColumn = 0,
+    .retryKeyColumn = 68,
+    .retryKeyRow = kRequestRow,
+};
+
+// The same as the play-again prompt but for a shorter lead, and the cursor
+// waits on the blank before the closing colon.
+constexpr KeyPrompt kSamePlayersPrompt = {
+    .question = "DO YOU WISH TO HAVE THE SAME PLAYERS IN THIS GAME?",
+    .questionColumn = 15,
+    .request = "PLEASE TYPE `Y` OR `N` :",
+    .requestColumn = 28,
+    .keyColumn = 53,
+    .upperCased = true,
+    .accepted = "YN",
+    .clearFromColumn = 15,
+    .selectionLead = "SELECTION ",
+    .selectionColumn = 15,
+    .verdict = "IS INVALID.  PLEASE TYPE `Y` OR `N` :",
+    .verdictColumn = 30,
+    .retry = "",
+    .retryColumn = 0,
+    .retryKeyColumn = 65,
+    .retryKeyRow = kRequestRow,
+};
+
+constexpr std::string_view kMakersNotice =
+    "                         Sable-Tailed Software proudly presents";
+constexpr std::string_view kIntroduction[] = {
+    "           Hallo!  Fasten your seat belts, it`s time for Sable-Tailed",
+    "           Software`s Beginning German Shareware Wortfink!  This multiple",
+    "           choice game has 312 words in 10 categories, including Animals,",
+    "           At The Beach, Colors, and At Home.",
+};
+
+void WriteLineAt(console::Console& console, int column, int row, std::string_view text) {
+  console.MoveCursor(column, row);
+  console.WriteText(text);
+  console.NewLine();
+}
+
+void OpenPromptScreen(console::Console& console, const words::HeaderLine& headerLine) {
+  screens::ShowHeader(console, headerLine);
+  console.SetTextColour(kPromptColour);
+}
+
+char ReadKeyAt(console::Console& console, const KeyPrompt& prompt, int column, int row) {
+  console.MoveCursor(column, row);
+  const char key = console.ReadKeystroke();
+  return prompt.upperCased ? console::Console::UpperCaseChar(key) : key;
+}
+
+bool IsAccepted(const KeyPrompt& prompt, char key) {
+  return prompt.accepted.find(key) != std::string_view::npos;
+}
+
+void ReportInvalidKey(console::Console& console, const KeyPrompt& prompt, char key) {
+  console.MoveCursor(prompt.clearFromColumn, kRequestRow);
+  console.ClearToLineEnd();
+  console.MoveCursor(prompt.selectionColumn, kRequestRow);
+  console.WriteText(prompt.selectionLead);
+  console.WriteCharacter(key);
+  console.NewLine();
+  WriteLineAt(console, prompt.verdictColumn, kRequestRow, prompt.verdict);
+  if (!prompt.retry.empty()) WriteLineAt(console, prompt.retryColumn, kRetryRow, prompt.retry);
+}
+
+// Shows the prompt and returns the first accepted key, upper-cased where the
+// prompt asks for letters.
+char AskForKey(console::Console& console, const words::HeaderLine& headerLine,
+               const KeyPrompt& prompt) {
+  OpenPromptScreen(console, headerLine);
+  WriteLineAt(console, prompt.questionColumn, kQuestionRow, prompt.question);
+  WriteLineAt(console, prompt.requestColumn, kRequestRow, prompt.request);
+  char key = ReadKeyAt(console, prompt, prompt.keyColumn, kRequestRow);
+  while (!IsAccepted(prompt, key)) {
+    ReportInvalidKey(console, prompt, key);
+    key = ReadKeyAt(console, prompt, prompt.retryKeyColumn, prompt.retryKeyRow);
+  }
+  return key;
+}
+
+void AskPlayerNames(console::Console& console, const words::HeaderLine& headerLine,
+                    std::int8_t playerCount, screens::Names& names) {
+  for (std::int8_t player = 1; player <= playerCount; ++player) {
+    AskPlayerName(console, player, headerLine, names);
+  }
+}
+
+}  // namespace
+
+void RunSetupDialogue(console::Console& console, const words::HeaderLine& headerLine,
+                      std::int8_t& playerCount, screens::Names& names,
+                      jingle::SoundState& soundState) {
+  ShowOpeningScreen(console, headerLine);
+  AskPlayerCount(console, headerLine, playerCount);
+  AskPlayerNames(console, headerLine, playerCount, names);
+  AskSound(console, headerLine, soundState);
+}
+
+void ShowOpeningScreen(console::Console& console, const words::HeaderLine& headerLine) {
+  OpenPromptScreen(console, headerLine);
+  WriteLineAt(console, 1, 2, kMakersNotice);
+  console.MoveCursor(1, 10);
+  for (std::string_view line : kIntroduction) {
+    console.WriteText(line);
+    console.NewLine();
+  }
+  WriteLineAt(console, 27, 20, "Press any key to continue.");
+  console.MoveCursor(54, 20);
+  console.ReadKeystroke();
+}
+
+void AskPlayerCount(console::Console& console, const words::HeaderLine& headerLine,
+                    std::int8_t& playerCount) {
+  const char key = AskForKey(console, headerLine, kPlayerCountPrompt);
+  playerCount = static_cast<std::int8_t>(key - '0');
+}
+
+void AskPlayerName(console::Console& console, std::int8_t player,
+                   const words::HeaderLine& headerLine, screens::Names& names) {
+  screens::ShowHeader(console, headerLine);
+  screens::SetPlayerColour(console, player);
+  console.MoveCursor(14, 10);
+  console.WriteText("TYPE THE NAME OF PLAYER ");
+  console.WriteInteger(player);
+  console.WriteText(" AND PRESS ENTER OR RETURN.");
+  console.NewLine();
+  WriteLineAt(console, 14, 12, "-->");
+  console.MoveCursor(18, 12);
+  names[static_cast<std::size_t>(player)] =
+      console.ReadTypedLine(static_cast<int>(screens::PlayerName::kMaxLength));
+}
+
+void AskSound(console::Console& console, const words::HeaderLine& headerLine,
+              jingle::SoundState& soundState) {
+  soundState = AskForKey(console, headerLine, kSoundPrompt);
+}
+
+void AskAnotherGame(console::Console& console, const words::HeaderLine& headerLine,
+                    char& playAgain) {
+  playAgain = AskForKey(console, headerLine, kAnotherGamePrompt);
+}
+
+void AskSamePlayers(console::Console& console, std::int8_t& playerCount, screens::Names& names,
+                    screens::Scores& scores, const words::HeaderLine& headerLine) {
+  if (AskForKey(console, headerLine, kSamePlayersPrompt) == 'N') {
+    AskPlayerCount(console, headerLine, playerCount);
+    AskPlayerNames(console, headerLine, playerCount, names);
+  }
+  for (std::int8_t player = 1; player <= playerCount; ++player) {
+    scores[static_cast<std::size_t>(player)] = 0;
+  }
+}
+
+}  // namespace game
