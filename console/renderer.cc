@@ -1,0 +1,140 @@
+// Frame building: a full redraw when the terminal's content is unknown, else
+// only the cells that changed, with cursor moves only where a run of changed
+// cells breaks.
+
+#include "console/renderer.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace console {
+namespace {
+
+// The colour numbers are in text-mode (VGA) order; ECMA-48 numbers red 1
+// and blue 4, so the two orders differ.
+constexpr std::array<int, 8> kEcmaColour = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr std::array<std::string_view, 3> kNoticeLines = {
+    "Wortfink needs a window",
+    "of at least 80 x 24.",
+    "Please enlarge it.",
+};
+
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kResetAndClear = "\x1b[0m\x1b[2J";
+
+void AppendNumber(int value, std::string& out) {
+  char digits[12];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  out.append(digits, end);
+}
+
+void AppendCursorPosition(int column, int row, std::string& out) {
+  out += "\x1b[";
+  AppendNumber(row, out);
+  out += ';';
+  AppendNumber(column, out);
+  out += 'H';
+}
+
+int CellIndex(int column, int row) {
+  return (row - 1) * kColumns + (column - 1);
+}
+
+}  // namespace
+
+void Renderer::Resize(int columns, int rows) {
+  windowColumns_ = columns;
+  windowRows_ = rows;
+  shownRows_ = std::clamp(rows, 1, kRows);
+  Invalidate();
+}
+
+void Renderer::Invalidate() {
+  valid_ = false;
+  noticeShown_ = false;
+  coloursKnown_ = false;
+  terminalCursor_ = {};
+  cursorVisibleAt_ = -1;
+}
+
+void Renderer::Render(const ScreenModel& model, std::string& out) {
+  if (windowColumns_ < kMinimumWindowColumns || windowRows_ < kMinimumWindowRows) {
+    if (!noticeShown_) RenderNotice(out);
+    return;
+  }
+  bool drawing = false;
+  if (!valid_) {
+    out += kHideCursor;
+    out += kResetAndClear;
+    drawing = true;
+  }
+  for (int row = 1; row <= shownRows_; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& cell = model.At(column, row);
+      Cell& shown = shown_[static_cast<std::size_t>(CellIndex(column, row))];
+      if (valid_ && shown == cell) continue;
+      if (!drawing) out += kHideCursor;
+      drawing = true;
+      RenderCell(column, row, cell, out);
+      shown = cell;
+    }
+  }
+  valid_ = true;
+
+  const bool cursorShown = model.CursorRow() <= shownRows_;
+  const int cursorAt = cursorShown ? CellIndex(model.CursorColumn(), model.CursorRow()) : -1;
+  if (!drawing && cursorAt == cursorVisibleAt_) return;
+  if (cursorShown) {
+    PlaceCursor(model.CursorColumn(), model.CursorRow(), out);
+    out += kShowCursor;
+  } else if (!drawing) {
+    out += kHideCursor;
+  }
+  cursorVisibleAt_ = cursorAt;
+}
+
+// Each line is cut to the window's width, so the notice itself never wraps.
+void Renderer::RenderNotice(std::string& out) {
+  Invalidate();
+  out += kResetAndClear;
+  const int lines = std::min(windowRows_, static_cast<int>(kNoticeLines.size()));
+  for (int line = 0; line < lines; ++line) {
+    const std::string_view text = kNoticeLines[static_cast<std::size_t>(line)];
+    AppendCursorPosition(1, line + 1, out);
+    out += text.substr(0, static_cast<std::size_t>(std::max(windowColumns_, 0)));
+  }
+  noticeShown_ = true;
+}
+
+void Renderer::RenderCell(int column, int row, const Cell& cell, std::string& out) {
+  PlaceCursor(column, row, out);
+  SetColours(cell, out);
+  out += Glyph(cell.character, charset_);
+  // After column 80 the terminal may hold a pending wrap: only an explicit
+  // position is safe then.
+  terminalCursor_ = column < kColumns ? Position{column + 1, row} : Position{};
+}
+
+void Renderer::PlaceCursor(int column, int row, std::string& out) {
+  if (terminalCursor_.column == column && terminalCursor_.row == row) return;
+  AppendCursorPosition(column, row, out);
+  terminalCursor_ = {column, row};
+}
+
+void Renderer::SetColours(const Cell& cell, std::string& out) {
+  if (coloursKnown_ && cell.text == colours_.text && cell.background == colours_.background) {
+    return;
+  }
+  const int text = cell.text & 15;
+  out += "\x1b[";
+  AppendNumber((text < 8 ? 30 : 90) + kEcmaColour[static_cast<std::size_t>(text & 7)], out);
+  out += ';';
+  AppendNumber(40 + kEcmaColour[static_cast<std::size_t>(cell.background & 7)], out);
+  out += 'm';
+  colours_ = cell;
+  coloursKnown_ = true;
+}
+
+}  // namespace console

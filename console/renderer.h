@@ -1,0 +1,64 @@
+// The only code that knows ECMA-48 output: turns the difference between the
+// screen model and what the terminal shows into one string of bytes, sending
+// only changed cells and only SGR changes.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "console/glyphs.h"
+#include "console/screen_model.h"
+
+namespace console {
+
+// The smallest window the game fits in: the rows below 24 are never written.
+inline constexpr int kMinimumWindowColumns = kColumns;
+inline constexpr int kMinimumWindowRows = 24;
+
+// Sent whenever the terminal is left: attributes off, cursor shown.
+inline constexpr std::string_view kRestoreSequence = "\x1b[0m\x1b[?25h";
+
+class Renderer {
+ public:
+  explicit Renderer(Charset charset) : charset_(charset) {}
+
+  // The window's size in cells. A window narrower than 80 or lower than 24
+  // rows shows a short notice instead of the model until it is large enough.
+  void Resize(int columns, int rows);
+  // Forgets what the terminal shows: the next frame redraws every cell, as
+  // after a resume or when something else may have written to the terminal.
+  void Invalidate();
+
+  // Appends to out the bytes that make the terminal show the model at the top
+  // left of the window, with the cursor at the model's cursor. Appends
+  // nothing when the terminal already shows it.
+  void Render(const ScreenModel& model, std::string& out);
+
+  int ShownRows() const { return shownRows_; }
+
+ private:
+  struct Position {
+    int column = 0;  // 0: unknown, as after column 80 or an unknown state
+    int row = 0;
+  };
+
+  void RenderNotice(std::string& out);
+  void RenderCell(int column, int row, const Cell& cell, std::string& out);
+  void PlaceCursor(int column, int row, std::string& out);
+  void SetColours(const Cell& cell, std::string& out);
+
+  Charset charset_;
+  int windowColumns_ = kColumns;
+  int windowRows_ = kRows;
+  int shownRows_ = kRows;
+
+  bool valid_ = false;  // shown_ is what the terminal shows
+  bool noticeShown_ = false;
+  std::array<Cell, kColumns * kRows> shown_{};
+  Position terminalCursor_;
+  bool coloursKnown_ = false;
+  Cell colours_;              // text and background of the last SGR sent
+  int cursorVisibleAt_ = -1;  // cell index where the cursor was last shown; -1: hidden
+};
+
+}  // namespace console

@@ -1,0 +1,202 @@
+// The terminal console's loop around blocking: poll the input and the signal
+// pipe, feed the decoder, and act on signals between reads and waits.
+
+#include "console/terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace console {
+namespace {
+
+constexpr std::int64_t kNsPerMs = 1'000'000;
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+// Ctrl+Z: with ISIG off the terminal sends it as a byte.
+constexpr Key kSuspendKey = Key::Character(0x1A);
+
+std::int64_t ClockNs(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
+}
+
+std::int64_t MonotonicNs() {
+  return ClockNs(CLOCK_MONOTONIC);
+}
+
+timespec ToTimespec(std::int64_t ns) {
+  return {static_cast<time_t>(ns / kNsPerSecond), static_cast<long>(ns % kNsPerSecond)};
+}
+
+// False on any error but an interruption, which is retried.
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = write(fd, data.data(), data.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+std::string WithReason(std::string_view what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+std::string_view TerminalProblem(int inputFd, int outputFd, const char* term) {
+  if (isatty(inputFd) == 0 || isatty(outputFd) == 0) {
+    return "wortfink: standard input and output must be a terminal";
+  }
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
+    return "wortfink: needs a terminal with cursor control (TERM is unset or dumb)";
+  }
+  return {};
+}
+
+TerminalConsole::TerminalConsole(int inputFd, int outputFd, Speaker& speaker, Charset charset)
+    : session_(inputFd, outputFd),
+      speaker_(speaker),
+      renderer_(charset),
+      inputFd_(inputFd),
+      outputFd_(outputFd),
+      decoderClockNs_(MonotonicNs()) {
+  UpdateWindowSize();
+}
+
+void TerminalConsole::ReseedFromClock() {
+  random_.Reseed(static_cast<std::uint64_t>(ClockNs(CLOCK_REALTIME)));
+}
+
+Key TerminalConsole::NextKey() {
+  for (;;) {
+    ServiceSignals();
+    LetDecoderTimePass();
+    if (const std::optional<Key> key = decoder_.Next()) {
+      if (*key == Key::Break()) speaker_.Abort();
+      if (*key == kSuspendKey && signals_.CanStop()) {
+        Suspend();
+        continue;
+      }
+      return *key;
+    }
+    Present();
+    const std::optional<int> settleMs = decoder_.MillisecondsUntilSettled();
+    AwaitInput(settleMs ? std::optional<std::int64_t>(*settleMs * kNsPerMs) : std::nullopt);
+  }
+}
+
+void TerminalConsole::WaitMilliseconds(int count) {
+  const std::int64_t deadline = MonotonicNs() + std::int64_t{count} * kNsPerMs;
+  for (;;) {
+    ServiceSignals();
+    if (decoder_.BreakPending()) BreakNow();
+    Present();
+    const std::int64_t remaining = deadline - MonotonicNs();
+    if (remaining <= 0) return;
+    AwaitInput(remaining);
+  }
+}
+
+void TerminalConsole::DiscardPendingKeys() {
+  tcflush(inputFd_, TCIFLUSH);
+  decoder_.Clear();
+}
+
+void TerminalConsole::Present() {
+  if (outputLost_) return;
+  frame_.clear();
+  renderer_.Render(Screen(), frame_);
+  if (frame_.empty() || WriteAll(outputFd_, frame_)) return;
+  outputLost_ = true;
+  speaker_.Abort();
+  // Not through ExitProgram, which would try to present once more.
+  throw ProgramExit{1, WithReason("wortfink: cannot write to the terminal")};
+}
+
+void TerminalConsole::AwaitInput(std::optional<std::int64_t> timeoutNs) {
+  pollfd watched[2] = {{signals_.WakeFd(), POLLIN, 0}, {inputFd_, POLLIN, 0}};
+  // With the queue nearly full, input waits in the terminal until keys are read.
+  const nfds_t count = decoder_.HasRoomForFeed() ? 2 : 1;
+  const timespec timeout = ToTimespec(timeoutNs.value_or(0));
+  const int ready = ppoll(watched, count, timeoutNs ? &timeout : nullptr, nullptr);
+  if (ready < 0 && errno != EINTR) TerminalLost(WithReason("wortfink: cannot wait for input"));
+  if (ready > 0 && count == 2 && watched[1].revents != 0) ReadInput();
+}
+
+void TerminalConsole::ReadInput() {
+  std::uint8_t bytes[KeyDecoder::kMaxFeed];
+  const ssize_t got = read(inputFd_, bytes, sizeof bytes);
+  if (got > 0) {
+    decoder_.Feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(got)));
+    decoderClockNs_ = MonotonicNs();
+    return;
+  }
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  // A closed terminal reads EIO once and end of input after that.
+  TerminalLost(got == 0 ? std::string("wortfink: end of input, the terminal was closed")
+                        : WithReason("wortfink: cannot read from the terminal"));
+}
+
+void TerminalConsole::LetDecoderTimePass() {
+  const std::int64_t now = MonotonicNs();
+  const std::int64_t elapsedMs = (now - decoderClockNs_) / kNsPerMs;
+  if (elapsedMs <= 0) return;
+  decoder_.Elapse(static_cast<int>(std::min<std::int64_t>(elapsedMs, KeyDecoder::kSettleMs)));
+  decoderClockNs_ += elapsedMs * kNsPerMs;
+}
+
+void TerminalConsole::ServiceSignals() {
+  const RaisedSignals raised = signals_.Take();
+  if (raised.interrupt) BreakNow();
+  if (raised.hangup) TerminalLost("wortfink: hangup, the terminal was closed");
+  if (raised.terminate) {
+    speaker_.Abort();
+    ExitProgram(1, "wortfink: terminated");
+  }
+  if (raised.suspend) Suspend();
+  if (raised.resumed) Resume();
+  if (raised.resized) UpdateWindowSize();
+}
+
+void TerminalConsole::BreakNow() {
+  speaker_.Abort();
+  Break();
+}
+
+void TerminalConsole::Suspend() {
+  if (!signals_.CanStop()) return;
+  speaker_.ToneOff();
+  session_.Restore();
+  signals_.StopProcess();
+  Resume();
+}
+
+void TerminalConsole::Resume() {
+  session_.Reenter();
+  UpdateWindowSize();  // also forgets what the terminal showed: a full redraw
+}
+
+void TerminalConsole::UpdateWindowSize() {
+  winsize size{};
+  if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    renderer_.Resize(size.ws_col, size.ws_row);
+  } else {
+    renderer_.Resize(kColumns, kRows);
+  }
+}
+
+void TerminalConsole::TerminalLost(std::string message) {
+  outputLost_ = true;
+  speaker_.Abort();
+  ExitProgram(1, std::move(message));
+}
+
+}  // namespace console

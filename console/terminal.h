@@ -1,0 +1,85 @@
+// The console on a real terminal, written directly on termios and ECMA-48:
+// raw keyboard input through the key decoder, the screen model drawn by the
+// renderer in one write per frame, waits on the monotonic clock, and every
+// signal and every way out handled so that the terminal is left as found.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/glyphs.h"
+#include "console/key_decoder.h"
+#include "console/random.h"
+#include "console/renderer.h"
+#include "console/speaker.h"
+#include "console/terminal_session.h"
+#include "console/terminal_signals.h"
+
+namespace console {
+
+// Why the game cannot run on these descriptors with this TERM, as one line
+// for stderr (no newline); empty when it can.
+std::string_view TerminalProblem(int inputFd, int outputFd, const char* term);
+
+// How the game leaves, besides ExitProgram(0) and the break (255): every one
+// ends in ProgramExit with code 1 and a message, after which the destructor
+// restores the terminal.
+//   - end of input or a read error (the terminal closed), a write error;
+//   - SIGHUP and SIGTERM;
+// The break is byte 3 (Ctrl+C, ISIG being off) or SIGINT, noticed at the next
+// key read and also during a wait, which it cuts short. Ctrl+Z (byte 26) and
+// SIGTSTP suspend with the terminal restored; on resume, and on SIGWINCH, the
+// whole screen is drawn again. Keys typed during a wait are kept for the next
+// read.
+class TerminalConsole final : public Console {
+ public:
+  // Enters raw mode on inputFd and installs the signal handlers; throws
+  // ProgramExit (code 1) when inputFd is not a terminal. The speaker must
+  // outlive the console.
+  TerminalConsole(int inputFd, int outputFd, Speaker& speaker, Charset charset);
+  ~TerminalConsole() override = default;
+
+  void ToneOn(int hertz) override { speaker_.ToneOn(hertz); }
+  void ToneOff() override { speaker_.ToneOff(); }
+  // Shows what is pending, then sleeps until a deadline on CLOCK_MONOTONIC.
+  void WaitMilliseconds(int count) override;
+  int RandomBelow(int n) override { return random_.Below(n); }
+  void ReseedFromClock() override;
+
+ protected:
+  Key NextKey() override;
+  void DiscardPendingKeys() override;
+  void Present() override;
+
+ private:
+  // Blocks until input, a signal or the timeout (none: no limit), and feeds
+  // what arrived to the decoder.
+  void AwaitInput(std::optional<std::int64_t> timeoutNs);
+  void ReadInput();
+  void LetDecoderTimePass();
+  void ServiceSignals();
+  [[noreturn]] void BreakNow();
+  void Suspend();
+  void Resume();
+  void UpdateWindowSize();
+  [[noreturn]] void TerminalLost(std::string message);
+
+  // Declared first so that they are torn down last, after the session has
+  // restored the terminal.
+  SignalWatch signals_;
+  TerminalSession session_;
+  Speaker& speaker_;
+  KeyDecoder decoder_;
+  Renderer renderer_;
+  RandomGenerator random_;
+  int inputFd_;
+  int outputFd_;
+  std::string frame_;
+  bool outputLost_ = false;
+  std::int64_t decoderClockNs_ = 0;  // when the decoder last learned the time
+};
+
+}  // namespace console

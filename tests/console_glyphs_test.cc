@@ -1,0 +1,89 @@
+// The CP437 glyph table: every glyph valid UTF-8 and no control, the way
+// back for typed letters, and the ASCII stand-ins.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/glyphs.h"
+
+namespace {
+
+using console::AsciiGlyph;
+using console::Cp437FromCodePoint;
+using console::Utf8Glyph;
+
+// The code point of one complete, shortest-form UTF-8 character, or -1.
+long DecodeOne(std::string_view bytes) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (bytes.empty()) return -1;
+  std::size_t length = byte(0) < 0x80 ? 1 : byte(0) >= 0xF0 ? 4 : byte(0) >= 0xE0 ? 3 : 2;
+  if (byte(0) >= 0x80 && byte(0) < 0xC2) return -1;
+  if (bytes.size() != length) return -1;
+  long codePoint = length == 1 ? byte(0) : byte(0) & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return -1;
+    codePoint = (codePoint << 6) | (byte(i) & 0x3F);
+  }
+  constexpr long kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (codePoint < kSmallest[length]) return -1;
+  return codePoint;
+}
+
+TEST(GlyphsTest, EveryCodeIsOnePrintableUtf8Character) {
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    const long codePoint = DecodeOne(Utf8Glyph(static_cast<std::uint8_t>(code)));
+    ASSERT_GE(codePoint, 0x20);
+    EXPECT_NE(codePoint, 0x7F);
+    EXPECT_FALSE(codePoint >= 0x80 && codePoint <= 0x9F);
+    EXPECT_FALSE(codePoint >= 0xD800 && codePoint <= 0xDFFF);
+  }
+}
+
+TEST(GlyphsTest, KnownGlyphs) {
+  const struct {
+    std::uint8_t code;
+    const char* utf8;
+  } cases[] = {
+      {0x00, " "}, {0x01, "☺"}, {0x1B, "←"}, {0x41, "A"}, {0x7F, "⌂"},
+      {0x81, "ü"}, {0x84, "ä"}, {0x8E, "Ä"}, {0x94, "ö"}, {0x99, "Ö"},
+      {0x9A, "Ü"}, {0x9B, "¢"}, {0xC9, "╔"}, {0xE1, "ß"}, {0xFF, "\u00A0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(Utf8Glyph(c.code), c.utf8);
+  }
+}
+
+// Every glyph outside ASCII leads back to its own code, so a typed letter
+// arrives as the byte the screen shows as that letter.
+TEST(GlyphsTest, NonAsciiGlyphsRoundTrip) {
+  for (int code = 1; code < 256; ++code) {
+    const long codePoint = DecodeOne(Utf8Glyph(static_cast<std::uint8_t>(code)));
+    if (codePoint < 0x80) continue;
+    SCOPED_TRACE("code " + std::to_string(code));
+    EXPECT_EQ(Cp437FromCodePoint(static_cast<char32_t>(codePoint)), code);
+  }
+  EXPECT_EQ(Cp437FromCodePoint(U'\u20AC'), std::nullopt);  // the euro sign
+  EXPECT_EQ(Cp437FromCodePoint(U'a'), std::nullopt);
+}
+
+TEST(GlyphsTest, AsciiStandInsArePrintableAndKeepAscii) {
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    const char ascii = AsciiGlyph(static_cast<std::uint8_t>(code));
+    EXPECT_TRUE(ascii >= 0x20 && ascii <= 0x7E);
+    if (code >= 0x20 && code < 0x7F) {
+      EXPECT_EQ(ascii, code);
+    }
+  }
+  EXPECT_EQ(AsciiGlyph(0x81), 'u');
+  EXPECT_EQ(AsciiGlyph(0xE1), 's');
+  EXPECT_EQ(AsciiGlyph(0x99), 'O');
+  EXPECT_EQ(AsciiGlyph(0xC4), '-');
+  EXPECT_EQ(AsciiGlyph(0xB3), '|');
+  EXPECT_EQ(AsciiGlyph(0xDA), '+');
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The key decoder: byte sequences and the keys they give, however the bytes
+// are split into reads, and the timeout that settles a lone Esc.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/key_decoder.h"
+
+namespace {
+
+using console::Key;
+using console::KeyDecoder;
+
+const Key kNone = Key::NoCharacter();
+constexpr Key Char(std::uint8_t code) {
+  return Key::Character(code);
+}
+
+std::vector<Key> Drain(KeyDecoder& decoder) {
+  std::vector<Key> keys;
+  while (const auto key = decoder.Next()) keys.push_back(*key);
+  return keys;
+}
+
+void FeedText(KeyDecoder& decoder, std::string_view bytes) {
+  for (char byte : bytes) decoder.Feed(static_cast<std::uint8_t>(byte));
+}
+
+// All bytes, then the timeout, so that a trailing partial sequence settles.
+std::vector<Key> DecodeSettled(std::string_view bytes) {
+  KeyDecoder decoder;
+  FeedText(decoder, bytes);
+  decoder.Elapse(KeyDecoder::kSettleMs);
+  return Drain(decoder);
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<Key> keys;
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"Up", "\x1b[A", {kNone}},
+      {"arrows then a letter", "\x1b[B\x1b[C\x1b[Dx", {kNone, kNone, kNone, Char('x')}},
+      {"SS3 F1", "\x1bOP", {kNone}},
+      {"SS3 with modifier", "\x1bO5P", {kNone}},
+      {"Linux console F1", "\x1b[[A", {kNone}},
+      {"Linux console F5 then 1", "\x1b[[E1", {kNone, Char('1')}},
+      {"Home End PgUp PgDn Insert Delete",
+       "\x1b[1~\x1b[4~\x1b[5~\x1b[6~\x1b[2~\x1b[3~",
+       {kNone, kNone, kNone, kNone, kNone, kNone}},
+      {"Home End as CSI H F", "\x1b[H\x1b[F", {kNone, kNone}},
+      {"CSI with parameters", "\x1b[1;5A\x1b[15;2~\x1b[<0;12;7M", {kNone, kNone, kNone}},
+      {"long parameter list", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12~a", {kNone, Char('a')}},
+      {"Alt+x", "\x1bx", {kNone}},
+      {"Alt+[ settles as one key", "\x1b[", {kNone}},
+      {"Esc Esc", "\x1b\x1b", {Char(0x1B), Char(0x1B)}},
+      {"Esc then Enter", "\x1b\r", {Char(0x1B), Key::Enter()}},
+      {"paste markers are dropped", "\x1b[200~ab\x1b[201~", {Char('a'), Char('b')}},
+      {"other 20x~ is a key", "\x1b[202~", {kNone}},
+      {"CR", "\r", {Key::Enter()}},
+      {"LF", "\n", {Key::Enter()}},
+      {"CR LF is one Enter", "\r\n", {Key::Enter()}},
+      {"CR CR is two", "\r\r", {Key::Enter(), Key::Enter()}},
+      {"LF CR is two", "\n\r", {Key::Enter(), Key::Enter()}},
+      {"CR LF LF", "\r\n\n", {Key::Enter(), Key::Enter()}},
+      {"DEL and BS", "\x7f\x08", {Key::Backspace(), Key::Backspace()}},
+      {"byte 3", "\x03", {Key::Break()}},
+      {"other control bytes",
+       std::string("\x00\x01\x09\x1a", 4),
+       {Char(0), Char(1), Char(9), Char(0x1A)}},
+      {"umlauts and sharp s",
+       "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x84\xc3\x96\xc3\x9c\xc3\x9f",
+       {Char(0x84), Char(0x94), Char(0x81), Char(0x8E), Char(0x99), Char(0x9A), Char(0xE1)}},
+      {"e acute", "\xc3\xa9", {Char(0x82)}},
+      {"three-byte glyph in CP437", "\xe2\x96\x88", {Char(0xDB)}},
+      {"not in CP437", "\xe2\x82\xac\xf0\x9f\x98\x80", {kNone, kNone}},
+      {"encoded C1 control", "\xc2\x9b", {kNone}},
+      {"stray continuation", "\x80z", {kNone, Char('z')}},
+      {"invalid lead bytes", "\xc0\xc1\xf5\xff", {kNone, kNone, kNone, kNone}},
+      {"overlong", "\xe0\x80\x80", {kNone, kNone, kNone}},
+      {"surrogate", "\xed\xa0\x80", {kNone, kNone, kNone}},
+      {"truncated then ASCII", "\xc3q", {kNone, Char('q')}},
+      {"truncated at the end", "\xe2\x96", {kNone}},
+      {"8-bit CSI byte",
+       "\x9b"
+       "A",
+       {kNone, Char('A')}},
+      {"break inside a sequence", "\x1b[1\x03", {Key::Break()}},
+  };
+  return cases;
+}
+
+TEST(KeyDecoderTest, SequencesGiveTheirKeys) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DecodeSettled(c.bytes), c.keys);
+  }
+}
+
+// A terminal may deliver a sequence in any number of reads; with no time
+// passing between them, every split point gives the same keys.
+TEST(KeyDecoderTest, EverySplitPointGivesTheSameKeys) {
+  for (const Case& c : Cases()) {
+    for (std::size_t split = 0; split <= c.bytes.size(); ++split) {
+      SCOPED_TRACE(std::string(c.name) + ", split at " + std::to_string(split));
+      KeyDecoder decoder;
+      FeedText(decoder, std::string_view(c.bytes).substr(0, split));
+      std::vector<Key> keys = Drain(decoder);
+      decoder.Elapse(KeyDecoder::kSettleMs - 1);
+      FeedText(decoder, std::string_view(c.bytes).substr(split));
+      decoder.Elapse(KeyDecoder::kSettleMs);
+      for (Key key : Drain(decoder)) keys.push_back(key);
+      EXPECT_EQ(keys, c.keys);
+    }
+  }
+}
+
+TEST(KeyDecoderTest, LoneEscSettlesOnlyAfterTheTimeout) {
+  KeyDecoder decoder;
+  decoder.Feed(0x1B);
+  EXPECT_EQ(decoder.MillisecondsUntilSettled(), KeyDecoder::kSettleMs);
+  decoder.Elapse(KeyDecoder::kSettleMs - 1);
+  EXPECT_FALSE(decoder.HasKey());
+  EXPECT_EQ(decoder.MillisecondsUntilSettled(), 1);
+  decoder.Elapse(1);
+  EXPECT_EQ(Drain(decoder), std::vector<Key>{Char(0x1B)});
+  EXPECT_FALSE(decoder.MillisecondsUntilSettled());
+}
+
+// The wait is measured from the last byte: a slow sequence is not cut.
+TEST(KeyDecoderTest, EachByteRestartsTheTimeout) {
+  KeyDecoder decoder;
+  decoder.Feed(0x1B);
+  decoder.Elapse(KeyDecoder::kSettleMs - 1);
+  decoder.Feed('[');
+  decoder.Elapse(KeyDecoder::kSettleMs - 1);
+  decoder.Feed('A');
+  EXPECT_EQ(Drain(decoder), std::vector<Key>{kNone});
+}
+
+TEST(KeyDecoderTest, LineFeedLongAfterCarriageReturnIsAnotherEnter) {
+  KeyDecoder decoder;
+  decoder.Feed('\r');
+  decoder.Elapse(KeyDecoder::kSettleMs);
+  decoder.Feed('\n');
+  EXPECT_EQ(Drain(decoder), (std::vector<Key>{Key::Enter(), Key::Enter()}));
+}
+
+TEST(KeyDecoderTest, BreakDropsKeysTypedAheadAndIsKeptWhenFull) {
+  KeyDecoder decoder;
+  FeedText(decoder,
+           "abc\x03"
+           "d");
+  EXPECT_TRUE(decoder.BreakPending());
+  EXPECT_EQ(Drain(decoder), std::vector<Key>{Key::Break()});
+
+  for (std::size_t i = 0; i < 2 * KeyDecoder::kQueueCapacity; ++i) decoder.Feed('x');
+  EXPECT_EQ(decoder.QueuedKeys(), KeyDecoder::kQueueCapacity);
+  EXPECT_FALSE(decoder.HasRoomForFeed());
+  decoder.Feed(0x03);
+  EXPECT_EQ(Drain(decoder), std::vector<Key>{Key::Break()});
+}
+
+TEST(KeyDecoderTest, ClearDropsQueueAndPartialSequence) {
+  KeyDecoder decoder;
+  FeedText(decoder, "ab\x1b[1");
+  decoder.Clear();
+  FeedText(decoder, "A");
+  EXPECT_EQ(Drain(decoder), std::vector<Key>{Char('A')});
+}
+
+}  // namespace

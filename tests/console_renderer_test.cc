@@ -1,0 +1,328 @@
+// The renderer: frames checked byte for byte where the exact bytes matter,
+// and otherwise applied to a small terminal that rejects any sequence the
+// renderer must not send and any write that would wrap or scroll.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/renderer.h"
+
+namespace {
+
+using console::Charset;
+using console::kColumns;
+using console::kRows;
+using console::Renderer;
+using console::ScreenModel;
+
+// Text colour in text-mode order and the SGR parameter that shows it.
+constexpr int kTextSgr[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+constexpr int kBackgroundSgr[8] = {40, 44, 42, 46, 41, 45, 43, 47};
+
+// Understands exactly the renderer's vocabulary: CUP, SGR, ED 2, cursor
+// shown or hidden, and printable UTF-8. Anything else is a failure.
+class FakeTerminal {
+ public:
+  struct Shown {
+    std::string glyph = " ";
+    int text = 0;
+    int background = 0;
+  };
+
+  FakeTerminal(int columns, int rows)
+      : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
+
+  void Apply(std::string_view out) {
+    std::size_t i = 0;
+    while (i < out.size()) {
+      const auto byte = static_cast<unsigned char>(out[i]);
+      if (byte == 0x1B) {
+        i = Sequence(out, i);
+      } else if (byte < 0x20 || byte == 0x7F) {
+        ADD_FAILURE() << "control byte " << int{byte} << " at " << i;
+        ++i;
+      } else {
+        i = Character(out, i);
+      }
+    }
+  }
+
+  const Shown& At(int column, int row) const {
+    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
+  }
+  int CursorColumn() const { return column_; }
+  int CursorRow() const { return row_; }
+  bool CursorVisible() const { return cursorVisible_; }
+  int LowestRowWritten() const { return lowestRowWritten_; }
+
+ private:
+  std::size_t Sequence(std::string_view out, std::size_t i) {
+    if (i + 1 >= out.size() || out[i + 1] != '[') {
+      ADD_FAILURE() << "ESC not followed by [ at " << i;
+      return i + 1;
+    }
+    std::size_t end = i + 2;
+    while (end < out.size() && out[end] >= 0x30 && out[end] <= 0x3F) ++end;
+    if (end >= out.size()) {
+      ADD_FAILURE() << "unfinished sequence at " << i;
+      return end;
+    }
+    const std::string parameters(out.substr(i + 2, end - i - 2));
+    Perform(parameters, out[end]);
+    return end + 1;
+  }
+
+  void Perform(const std::string& parameters, char final) {
+    if (parameters == "?25" && (final == 'h' || final == 'l')) {
+      cursorVisible_ = final == 'h';
+    } else if (final == 'H') {
+      const auto semicolon = parameters.find(';');
+      row_ = std::stoi(parameters.substr(0, semicolon));
+      column_ = std::stoi(parameters.substr(semicolon + 1));
+      pendingWrap_ = false;
+    } else if (final == 'J' && parameters == "2") {
+      for (Shown& cell : cells_) cell = Shown{};
+    } else if (final == 'm') {
+      Colours(parameters);
+    } else {
+      ADD_FAILURE() << "unexpected sequence [" << parameters << final;
+    }
+  }
+
+  void Colours(const std::string& parameters) {
+    std::size_t start = 0;
+    while (start <= parameters.size()) {
+      const std::size_t end = std::min(parameters.find(';', start), parameters.size());
+      const int value = std::stoi(parameters.substr(start, end - start));
+      if (value == 0) {
+        text_ = background_ = 0;
+      } else if ((value >= 30 && value <= 37) || (value >= 90 && value <= 97)) {
+        text_ = value;
+      } else if (value >= 40 && value <= 47) {
+        background_ = value;
+      } else {
+        ADD_FAILURE() << "unexpected SGR " << value;
+      }
+      start = end + 1;
+    }
+  }
+
+  std::size_t Character(std::string_view out, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(out[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    const std::string glyph(out.substr(i, length));
+    if (glyph == "\xC2\x80" || (glyph.size() == 2 && lead == 0xC2 && glyph[1] < '\xA0')) {
+      ADD_FAILURE() << "C1 control at " << i;
+    }
+    if (pendingWrap_ || column_ > columns_ || row_ > rows_ || row_ < 1 || column_ < 1) {
+      ADD_FAILURE() << "write at column " << column_ << " row " << row_
+                    << (pendingWrap_ ? " after column 80" : "");
+    } else {
+      cells_[static_cast<std::size_t>((row_ - 1) * columns_ + column_ - 1)] = {glyph, text_,
+                                                                               background_};
+      lowestRowWritten_ = std::max(lowestRowWritten_, row_);
+      if (column_ == columns_) {
+        pendingWrap_ = true;
+      } else {
+        ++column_;
+      }
+    }
+    return i + length;
+  }
+
+  int columns_;
+  int rows_;
+  std::vector<Shown> cells_;
+  int column_ = 1;
+  int row_ = 1;
+  bool pendingWrap_ = false;
+  bool cursorVisible_ = true;
+  int text_ = 0;
+  int background_ = 0;
+  int lowestRowWritten_ = 0;
+};
+
+std::string Render(Renderer& renderer, const ScreenModel& model) {
+  std::string out;
+  renderer.Render(model, out);
+  return out;
+}
+
+void ExpectShows(const FakeTerminal& terminal, const ScreenModel& model, int rows) {
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const console::Cell& cell = model.At(column, row);
+      const FakeTerminal::Shown& shown = terminal.At(column, row);
+      ASSERT_EQ(shown.glyph, console::Utf8Glyph(cell.character))
+          << "column " << column << " row " << row;
+      ASSERT_EQ(shown.text, kTextSgr[cell.text]) << "column " << column << " row " << row;
+      ASSERT_EQ(shown.background, kBackgroundSgr[cell.background]);
+    }
+  }
+  if (model.CursorRow() <= rows) {
+    EXPECT_TRUE(terminal.CursorVisible());
+    EXPECT_EQ(terminal.CursorColumn(), model.CursorColumn());
+    EXPECT_EQ(terminal.CursorRow(), model.CursorRow());
+  } else {
+    EXPECT_FALSE(terminal.CursorVisible());
+  }
+}
+
+TEST(RendererTest, FirstFrameDrawsEveryCellOnTheNormalScreen) {
+  ScreenModel model;
+  model.MoveCursor(3, 2);
+  model.SetTextColour(12);
+  model.WriteText("Hallo");
+  Renderer renderer(Charset::kUtf8);
+  const std::string out = Render(renderer, model);
+  EXPECT_EQ(out.find("\x1b[?1049"), std::string::npos);
+  EXPECT_EQ(out.find("\x1b[?47"), std::string::npos);
+  EXPECT_EQ(out.find("\x1b[?1047"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[91;40mHallo"), std::string::npos);
+  FakeTerminal terminal(kColumns, kRows);
+  terminal.Apply(out);
+  ExpectShows(terminal, model, kRows);
+  EXPECT_EQ(Render(renderer, model), "") << "nothing changed, nothing sent";
+}
+
+TEST(RendererTest, OneChangedCellSendsOnlyThatCell) {
+  ScreenModel model;
+  Renderer renderer(Charset::kUtf8);
+  Render(renderer, model);
+  model.MoveCursor(10, 5);
+  model.WriteCharacter('X');
+  EXPECT_EQ(Render(renderer, model), "\x1b[?25l\x1b[5;10HX\x1b[?25h");
+  model.MoveCursor(1, 1);
+  EXPECT_EQ(Render(renderer, model), "\x1b[1;1H\x1b[?25h") << "a cursor move alone";
+}
+
+TEST(RendererTest, AdjacentCellsNeedOneMoveAndSgrIsSentOnlyOnChange) {
+  ScreenModel model;
+  Renderer renderer(Charset::kUtf8);
+  Render(renderer, model);
+  model.MoveCursor(5, 3);
+  model.SetTextColour(10);
+  model.WriteText("ab");
+  model.MoveCursor(20, 3);
+  model.WriteText("c");
+  model.SetTextColour(1);
+  model.WriteText("d");
+  EXPECT_EQ(Render(renderer, model),
+            "\x1b[?25l\x1b[3;5H\x1b[92;40mab\x1b[3;20Hc\x1b[34;40md\x1b[?25h");
+}
+
+TEST(RendererTest, EveryTextColourHasItsSgr) {
+  for (int colour = 0; colour < 16; ++colour) {
+    SCOPED_TRACE("colour " + std::to_string(colour));
+    ScreenModel model;
+    Renderer renderer(Charset::kUtf8);
+    model.SetTextColour(colour);
+    model.WriteCharacter('x');
+    const std::string expected = "\x1b[" + std::to_string(kTextSgr[colour]) + ";40mx";
+    EXPECT_NE(Render(renderer, model).find(expected), std::string::npos);
+  }
+}
+
+// Column 80 leaves the terminal in its pending-wrap state; the next cell is
+// reached by an explicit move, never by the wrap.
+TEST(RendererTest, ColumnEightyNeverWrapsOrScrolls) {
+  ScreenModel model;
+  Renderer renderer(Charset::kUtf8);
+  Render(renderer, model);
+  model.MoveCursor(80, 24);
+  model.WriteText("xy");
+  model.MoveCursor(80, 25);
+  model.WriteCharacter('z');
+  FakeTerminal terminal(kColumns, kRows);
+  renderer.Invalidate();
+  const std::string out = Render(renderer, model);
+  terminal.Apply(out);
+  ExpectShows(terminal, model, kRows);
+}
+
+TEST(RendererTest, AWindowOfTwentyFourRowsIsNeverWrittenBelowIt) {
+  ScreenModel model;
+  model.MoveCursor(1, 25);
+  model.WriteText("row 25");
+  Renderer renderer(Charset::kUtf8);
+  renderer.Resize(80, 24);
+  FakeTerminal terminal(80, 24);
+  terminal.Apply(Render(renderer, model));
+  EXPECT_EQ(terminal.LowestRowWritten(), 24);
+  ExpectShows(terminal, model, 24);
+}
+
+TEST(RendererTest, SmallWindowShowsANoticeUntilTheModelFits) {
+  ScreenModel model;
+  model.WriteText("Spielstand");
+  Renderer renderer(Charset::kUtf8);
+  renderer.Resize(60, 20);
+  FakeTerminal small(60, 20);
+  const std::string notice = Render(renderer, model);
+  small.Apply(notice);
+  EXPECT_NE(notice.find("80 x 24"), std::string::npos);
+  EXPECT_EQ(notice.find("Spielstand"), std::string::npos);
+  EXPECT_EQ(Render(renderer, model), "") << "the notice is sent once";
+
+  renderer.Resize(10, 2);
+  FakeTerminal tiny(10, 2);
+  tiny.Apply(Render(renderer, model));  // cut to the window, so nothing wraps
+
+  renderer.Resize(100, 40);
+  FakeTerminal large(100, 40);
+  large.Apply(Render(renderer, model));
+  ExpectShows(large, model, kRows);
+}
+
+// Random screens of all 256 codes in all colours, drawn frame after frame:
+// the terminal shows each model exactly, and never sees a control it should
+// not (the fake terminal fails on any).
+TEST(RendererTest, AnySequenceOfModelsIsShownExactly) {
+  std::mt19937 random(20240601);
+  for (const int windowRows : {24, 25}) {
+    SCOPED_TRACE("window rows " + std::to_string(windowRows));
+    ScreenModel model;
+    Renderer renderer(Charset::kUtf8);
+    renderer.Resize(kColumns, windowRows);
+    FakeTerminal terminal(kColumns, windowRows);
+    for (int frame = 0; frame < 40; ++frame) {
+      const int writes = static_cast<int>(random() % 300);
+      for (int i = 0; i < writes; ++i) {
+        model.MoveCursor(static_cast<int>(random() % 80) + 1, static_cast<int>(random() % 25) + 1);
+        model.SetTextColour(static_cast<int>(random() % 16));
+        model.SetBackgroundColour(static_cast<int>(random() % 8));
+        model.WriteCharacter(static_cast<char>(random() % 256));
+      }
+      if (frame % 13 == 5) model.ClearScreen();
+      if (frame % 17 == 9) renderer.Invalidate();
+      terminal.Apply(Render(renderer, model));
+      ExpectShows(terminal, model, windowRows);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(RendererTest, AsciiCharsetSendsOnlyPrintableAscii) {
+  ScreenModel model;
+  for (int code = 0; code < 256; ++code) model.WriteCharacter(static_cast<char>(code));
+  Renderer renderer(Charset::kAscii);
+  const std::string out = Render(renderer, model);
+  std::size_t i = 0;
+  while (i < out.size()) {
+    if (out[i] == '\x1b') {
+      ASSERT_EQ(out[i + 1], '[');
+      i += 2;
+      while (out[i] >= 0x30 && out[i] <= 0x3F) ++i;
+      ++i;
+      continue;
+    }
+    EXPECT_TRUE(out[i] >= 0x20 && out[i] <= 0x7E) << "byte " << int{out[i]} << " at " << i;
+    ++i;
+  }
+  EXPECT_NE(out.find("u"), std::string::npos);
+}
+
+}  // namespace
