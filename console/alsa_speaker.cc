@@ -1,0 +1,430 @@
+// The ALSA speaker: the library bound with dlopen, the playback device, and
+// the writer thread that renders the sample clock a window at a time, once
+// each window lies in the past and every change inside it is known.
+#include "console/alsa_speaker.h"
+
+#include <alsa/asoundlib.h>
+#include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "console/square_wave.h"
+
+namespace console {
+namespace {
+
+using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC, as the console's waits
+
+constexpr int kWindowFrames = 256;
+// Silence written ahead of the first window. Sound servers pull in blocks
+// and report no underrun when a block comes up short, so the lead must
+// cover a block; 45 ms does through PulseAudio.
+constexpr int kLeadFrames = kSampleRate * 45 / 1000;
+constexpr unsigned kBufferMicroseconds = 100'000;
+constexpr std::int64_t kIdleFrames = kSampleRate;  // a second of silence stops the stream
+constexpr std::size_t kMaxStamps = 4096;           // log and queue alike
+
+// Bounds on how long the destructor waits for the writer before leaving it.
+constexpr auto kOpeningWait = std::chrono::milliseconds(250);
+constexpr auto kDrainWait = std::chrono::milliseconds(1000);
+constexpr auto kAbortedWait = std::chrono::milliseconds(100);
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+      .count();
+}
+
+Clock::time_point TimeAt(std::int64_t ns) {
+  return Clock::time_point(
+      std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(ns)));
+}
+
+// --- The library, bound at run time: linking it would slow every start-up.
+
+struct AlsaApi {
+  decltype(&snd_lib_error_set_handler) setErrorHandler;
+  decltype(&snd_pcm_open) open;
+  decltype(&snd_pcm_close) close;
+  decltype(&snd_pcm_set_params) setParams;
+  decltype(&snd_pcm_sw_params_malloc) swParamsMalloc;
+  decltype(&snd_pcm_sw_params_free) swParamsFree;
+  decltype(&snd_pcm_sw_params_current) swParamsCurrent;
+  decltype(&snd_pcm_sw_params_set_start_threshold) swParamsSetStartThreshold;
+  decltype(&snd_pcm_sw_params) swParams;
+  decltype(&snd_pcm_prepare) prepare;
+  decltype(&snd_pcm_writei) writei;
+  decltype(&snd_pcm_recover) recover;
+  decltype(&snd_pcm_drop) drop;
+  decltype(&snd_pcm_drain) drain;
+};
+
+template <class Function>
+bool Bind(void* library, const char* name, Function& slot) {
+  void* symbol = dlsym(library, name);
+  slot = reinterpret_cast<Function>(symbol);
+  return symbol != nullptr;
+}
+
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+std::optional<AlsaApi> LoadAlsa() {
+  // Never closed: a writer left behind on a stuck device may still be inside.
+  void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return std::nullopt;
+  AlsaApi api{};
+  const bool bound =
+      Bind(library, "snd_lib_error_set_handler", api.setErrorHandler) &&
+      Bind(library, "snd_pcm_open", api.open) && Bind(library, "snd_pcm_close", api.close) &&
+      Bind(library, "snd_pcm_set_params", api.setParams) &&
+      Bind(library, "snd_pcm_sw_params_malloc", api.swParamsMalloc) &&
+      Bind(library, "snd_pcm_sw_params_free", api.swParamsFree) &&
+      Bind(library, "snd_pcm_sw_params_current", api.swParamsCurrent) &&
+      Bind(library, "snd_pcm_sw_params_set_start_threshold", api.swParamsSetStartThreshold) &&
+      Bind(library, "snd_pcm_sw_params", api.swParams) &&
+      Bind(library, "snd_pcm_prepare", api.prepare) &&
+      Bind(library, "snd_pcm_writei", api.writei) &&
+      Bind(library, "snd_pcm_recover", api.recover) && Bind(library, "snd_pcm_drop", api.drop) &&
+      Bind(library, "snd_pcm_drain", api.drain);
+  if (!bound) return std::nullopt;
+  // Before any other call: ALSA's messages would land on the game screen.
+  api.setErrorHandler(SilentAlsaError);
+  return api;
+}
+
+// --- The playback device, used by the writer thread alone.
+
+class Pcm {
+ public:
+  enum class Written { kOk, kAfterUnderrun, kFailed };
+
+  static std::optional<Pcm> Open(const AlsaApi& api, const std::string& name) {
+    snd_pcm_t* handle = nullptr;
+    if (api.open(&handle, name.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0) return std::nullopt;
+    Pcm pcm(api, handle);
+    if (!pcm.Configure()) return std::nullopt;
+    return pcm;
+  }
+
+  Pcm(Pcm&& other) noexcept : api_(other.api_), handle_(std::exchange(other.handle_, nullptr)) {}
+  Pcm& operator=(Pcm&&) = delete;
+  ~Pcm() {
+    if (handle_ != nullptr) api_->close(handle_);
+  }
+
+  // Prepares a stopped stream and writes the lead, which starts it.
+  bool Start() { return api_->prepare(handle_) >= 0 && WriteSilence(kLeadFrames); }
+
+  Written Write(std::span<const std::int16_t> frames) {
+    bool underrun = false;
+    while (!frames.empty()) {
+      const auto count = api_->writei(handle_, frames.data(), frames.size());
+      if (count >= 0) {
+        frames = frames.subspan(static_cast<std::size_t>(count));
+      } else if (count == -EINTR || count == -EAGAIN) {
+        continue;
+      } else if ((count == -EPIPE || count == -ESTRPIPE) &&
+                 api_->recover(handle_, static_cast<int>(count), 1) >= 0 &&
+                 WriteSilence(kLeadFrames)) {
+        underrun = true;
+      } else {
+        return Written::kFailed;
+      }
+    }
+    return underrun ? Written::kAfterUnderrun : Written::kOk;
+  }
+
+  // Stops at once, dropping what is queued.
+  void Drop() { api_->drop(handle_); }
+  void Drain() { api_->drain(handle_); }
+
+ private:
+  Pcm(const AlsaApi& api, snd_pcm_t* handle) : api_(&api), handle_(handle) {}
+
+  bool Configure() {
+    if (api_->setParams(handle_, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                        kSampleRate, 1, kBufferMicroseconds) < 0) {
+      return false;
+    }
+    // Start as soon as the lead is in, not when the buffer is full.
+    snd_pcm_sw_params_t* params = nullptr;
+    if (api_->swParamsMalloc(&params) < 0) return false;
+    const bool ok = api_->swParamsCurrent(handle_, params) >= 0 &&
+                    api_->swParamsSetStartThreshold(handle_, params, kLeadFrames) >= 0 &&
+                    api_->swParams(handle_, params) >= 0;
+    api_->swParamsFree(params);
+    return ok;
+  }
+
+  bool WriteSilence(int frames) {
+    static constexpr std::array<std::int16_t, kWindowFrames> kSilence{};
+    while (frames > 0) {
+      const auto chunk = std::min(frames, kWindowFrames);
+      const auto count =
+          api_->writei(handle_, kSilence.data(), static_cast<snd_pcm_uframes_t>(chunk));
+      if (count == -EINTR || count == -EAGAIN) continue;
+      if (count < 0) return false;
+      frames -= static_cast<int>(count);
+    }
+    return true;
+  }
+
+  const AlsaApi* api_;
+  snd_pcm_t* handle_;
+};
+
+}  // namespace
+
+// --- What the speaker and its writer share, under one lock.
+
+struct AlsaSpeakerState {
+  explicit AlsaSpeakerState(std::string device) : deviceName(std::move(device)) {}
+
+  const std::string deviceName;
+  std::mutex mutex;
+  std::condition_variable wake;     // the writer: a change, closing or aborting
+  std::condition_variable changed;  // waiters: the device's state, or the writer's end
+  std::deque<ToneStamp> queue;      // stamped, not yet taken by the writer
+  std::deque<ToneStamp> log;
+  int hertz = 0;  // as last stamped
+  SpeakerStats stats;
+  bool closing = false;
+  bool aborted = false;
+  bool finished = false;
+};
+
+namespace {
+
+void AppendBounded(std::deque<ToneStamp>& stamps, ToneStamp stamp) {
+  if (stamps.size() == kMaxStamps) stamps.pop_front();
+  stamps.push_back(stamp);
+}
+
+// One stream from its anchor (the ToneOn that started it) until a second of
+// silence, the end, or an abort.
+class Stream {
+ public:
+  enum class Outcome { kIdle, kClosed, kAborted, kFailed };
+
+  Stream(AlsaSpeakerState& state, Pcm& pcm, ToneStamp first)
+      : state_(state), pcm_(pcm), clock_(first.monotonicNs, kSampleRate) {
+    changes_.push_back({0, first.hertz});
+  }
+
+  Outcome Run() {
+    if (!pcm_.Start()) return Outcome::kFailed;
+    for (;;) {
+      // The device is only ever called with the lock released: a tone must
+      // never wait for the sound system.
+      switch (TakeWindow()) {
+        case Next::kRender:
+          break;
+        case Next::kDrain:
+          pcm_.Drain();
+          return Outcome::kClosed;
+        case Next::kStop:
+          pcm_.Drop();
+          return Outcome::kIdle;
+        case Next::kAbort:
+          pcm_.Drop();
+          return Outcome::kAborted;
+      }
+      RenderTones(wave_, frame_, changes_, window_);
+      if (!changes_.empty()) lastChangeFrame_ = changes_.back().frame;
+      changes_.clear();
+      const auto written = pcm_.Write(window_);
+      if (written == Pcm::Written::kFailed) return Outcome::kFailed;
+      frame_ += kWindowFrames;
+      std::lock_guard lock(state_.mutex);
+      state_.stats.framesWritten += kWindowFrames;
+      if (written == Pcm::Written::kAfterUnderrun) ++state_.stats.underruns;
+    }
+  }
+
+ private:
+  enum class Next { kRender, kDrain, kStop, kAbort };
+
+  // Waits until the next window lies in the past and takes the changes
+  // inside it, or says how the stream ends instead.
+  Next TakeWindow() {
+    const auto end = frame_ + kWindowFrames;
+    const auto due = clock_.StartOf(end);
+    std::unique_lock lock(state_.mutex);
+    // A closing speaker stamps nothing more: what is queued plays at once.
+    while (!state_.aborted && !state_.closing && NowNs() < due) {
+      state_.wake.wait_until(lock, TimeAt(due));
+    }
+    if (state_.aborted) return Next::kAbort;
+    const bool silent = wave_.Hertz() == 0 && changes_.empty() && state_.queue.empty();
+    if (silent && state_.closing) return Next::kDrain;
+    if (silent && frame_ - lastChangeFrame_ >= kIdleFrames) return Next::kStop;
+    // Stamps are taken under this lock, so every change stamped before due
+    // is already here, and every later one falls in a later window.
+    while (!state_.queue.empty() && clock_.FrameAt(state_.queue.front().monotonicNs) < end) {
+      changes_.push_back(
+          {clock_.FrameAt(state_.queue.front().monotonicNs), state_.queue.front().hertz});
+      state_.queue.pop_front();
+    }
+    return Next::kRender;
+  }
+
+  AlsaSpeakerState& state_;
+  Pcm& pcm_;
+  SampleClock clock_;
+  SquareWave wave_;
+  std::vector<ToneChange> changes_;
+  std::array<std::int16_t, kWindowFrames> window_{};
+  std::int64_t frame_ = 0;
+  std::int64_t lastChangeFrame_ = 0;
+};
+
+// While no stream runs: the next ToneOn, or nothing when the speaker closes.
+std::optional<ToneStamp> WaitForToneOn(AlsaSpeakerState& state) {
+  std::unique_lock lock(state.mutex);
+  for (;;) {
+    while (!state.queue.empty() && state.queue.front().hertz == 0) state.queue.pop_front();
+    if (state.aborted || (state.closing && state.queue.empty())) return std::nullopt;
+    if (!state.queue.empty()) {
+      const auto first = state.queue.front();
+      state.queue.pop_front();
+      return first;
+    }
+    state.wake.wait(lock);
+  }
+}
+
+void Play(AlsaSpeakerState& state, Pcm& pcm) {
+  while (const auto first = WaitForToneOn(state)) {
+    {
+      std::lock_guard lock(state.mutex);
+      ++state.stats.streamStarts;
+    }
+    const auto outcome = Stream(state, pcm, *first).Run();
+    if (outcome == Stream::Outcome::kIdle) continue;
+    if (outcome == Stream::Outcome::kFailed) {
+      std::lock_guard lock(state.mutex);
+      state.stats.device = SoundDevice::kNone;
+      state.queue.clear();
+    }
+    return;
+  }
+}
+
+void SetDevice(AlsaSpeakerState& state, SoundDevice device) {
+  {
+    std::lock_guard lock(state.mutex);
+    state.stats.device = device;
+  }
+  state.changed.notify_all();
+}
+
+void RunWriter(std::shared_ptr<AlsaSpeakerState> state) {
+  const auto api = LoadAlsa();
+  auto pcm = api ? Pcm::Open(*api, state->deviceName) : std::nullopt;
+  SetDevice(*state, pcm ? SoundDevice::kReady : SoundDevice::kNone);
+  if (pcm) Play(*state, *pcm);
+  pcm.reset();
+  {
+    std::lock_guard lock(state->mutex);
+    state->finished = true;
+  }
+  state->changed.notify_all();
+}
+
+// The writer takes no signals: they belong to the main thread, whose
+// blocking reads they must interrupt. Faults stay deliverable.
+std::thread StartWithSignalsBlocked(std::shared_ptr<AlsaSpeakerState> state) {
+  sigset_t all;
+  sigfillset(&all);
+  for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigdelset(&all, fault);
+  sigset_t previous;
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  std::thread writer(RunWriter, std::move(state));
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return writer;
+}
+
+}  // namespace
+
+AlsaSpeaker::AlsaSpeaker(std::string deviceName)
+    : state_(std::make_shared<AlsaSpeakerState>(std::move(deviceName))),
+      writer_(StartWithSignalsBlocked(state_)) {}
+
+AlsaSpeaker::~AlsaSpeaker() {
+  ToneOff();
+  std::unique_lock lock(state_->mutex);
+  state_->closing = true;
+  const auto bound = state_->aborted                                 ? kAbortedWait
+                     : state_->stats.device == SoundDevice::kOpening ? kOpeningWait
+                                                                     : kDrainWait;
+  state_->wake.notify_all();
+  const bool finished = state_->changed.wait_for(lock, bound, [&] { return state_->finished; });
+  lock.unlock();
+  // A writer stuck in a frozen sound system keeps its own share of the state.
+  if (finished) {
+    writer_.join();
+  } else {
+    writer_.detach();
+  }
+}
+
+void AlsaSpeaker::ToneOn(int hertz) {
+  Stamp(hertz > 0 ? hertz : 0);
+}
+
+void AlsaSpeaker::ToneOff() {
+  Stamp(0);
+}
+
+void AlsaSpeaker::Stamp(int hertz) {
+  {
+    std::lock_guard lock(state_->mutex);
+    if (hertz == state_->hertz || state_->aborted) return;
+    state_->hertz = hertz;
+    const ToneStamp stamp{NowNs(), hertz};
+    AppendBounded(state_->log, stamp);
+    // Until the device is ready tones are silent: nothing is queued for later.
+    if (state_->stats.device != SoundDevice::kReady || state_->closing) return;
+    if (state_->queue.size() < kMaxStamps) state_->queue.push_back(stamp);
+  }
+  state_->wake.notify_one();
+}
+
+void AlsaSpeaker::Abort() {
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->aborted) return;
+    if (state_->hertz != 0) AppendBounded(state_->log, {NowNs(), 0});
+    state_->hertz = 0;
+    state_->aborted = true;
+    state_->queue.clear();
+  }
+  state_->wake.notify_all();
+}
+
+std::vector<ToneStamp> AlsaSpeaker::StampLog() const {
+  std::lock_guard lock(state_->mutex);
+  return {state_->log.begin(), state_->log.end()};
+}
+
+SpeakerStats AlsaSpeaker::Stats() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->stats;
+}
+
+SoundDevice AlsaSpeaker::WaitForDevice(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(state_->mutex);
+  state_->changed.wait_for(lock, timeout,
+                           [&] { return state_->stats.device != SoundDevice::kOpening; });
+  return state_->stats.device;
+}
+
+}  // namespace console

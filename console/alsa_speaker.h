@@ -1,0 +1,70 @@
+// The speaker that sounds: a square wave through ALSA's "default" device. A
+// writer thread loads the library, opens the device and places every tone
+// change at the sample where ToneOn or ToneOff stamped it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/speaker.h"
+
+namespace console {
+
+// One ToneOn (hertz > 0) or ToneOff (hertz 0) as the speaker stamped it, in
+// nanoseconds of the monotonic clock.
+struct ToneStamp {
+  std::int64_t monotonicNs;
+  int hertz;
+};
+
+enum class SoundDevice {
+  kOpening,  // tones are silent until the device is ready
+  kReady,
+  kNone,  // no library, no device, or it failed: silent for good
+};
+
+struct SpeakerStats {
+  SoundDevice device = SoundDevice::kOpening;
+  std::int64_t underruns = 0;  // buffer ran dry: a dropout was heard
+  std::int64_t streamStarts = 0;
+  std::int64_t framesWritten = 0;
+};
+
+struct AlsaSpeakerState;  // shared with the writer thread, which may outlive the speaker
+
+class AlsaSpeaker final : public Speaker {
+ public:
+  // The writer thread starts here and returns at once: neither the library
+  // nor the device is touched on the caller's thread.
+  explicit AlsaSpeaker(std::string deviceName = "default");
+  // Stops any tone, lets what is queued play out and closes the device; waits
+  // for that a bounded time and leaves a stuck sound system behind.
+  ~AlsaSpeaker() override;
+  AlsaSpeaker(const AlsaSpeaker&) = delete;
+  AlsaSpeaker& operator=(const AlsaSpeaker&) = delete;
+
+  // Both only stamp the change and return.
+  void ToneOn(int hertz) override;
+  void ToneOff() override;
+  // Silences the device at once and never waits for the writer. Not for a
+  // signal handler: call it from the code that handles the signal's flag.
+  void Abort() override;
+
+  // The latest stamps (a few thousand), oldest first.
+  std::vector<ToneStamp> StampLog() const;
+  SpeakerStats Stats() const;
+  // Waits until the device is ready or known to be missing, at most timeout.
+  SoundDevice WaitForDevice(std::chrono::milliseconds timeout) const;
+
+ private:
+  void Stamp(int hertz);
+
+  std::shared_ptr<AlsaSpeakerState> state_;
+  std::thread writer_;
+};
+
+}  // namespace console

@@ -1,0 +1,142 @@
+// The real speaker through ALSA, with no sound server: the melody captured
+// by ALSA's file plugin and held against the speaker's own stamps, the
+// break path's Abort, and the speaker without a usable device or with one
+// whose open never returns. Each run is a child process that reads the
+// test's ALSA configuration.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <iostream>
+#include <string>
+
+#include "console/square_wave.h"
+#include "tests/sound/capture_analysis.h"
+#include "tests/sound/child_process.h"
+
+namespace console::sound_check {
+namespace {
+
+struct PlayerRun {
+  std::optional<int> exitCode;
+  std::string errors;  // the child's stderr: the game's screen, had it been the game
+  PlayerReport report;
+};
+
+class SoundCaptureTest : public ::testing::Test {
+ protected:
+  PlayerRun Play(const std::string& mode, const std::string& alsaConfig) {
+    WriteTextFile(dir_ / "asound.conf", alsaConfig);
+    ChildProcess player({WORTFINK_SOUND_PLAYER, mode},
+                        {{"ALSA_CONFIG_PATH", (dir_ / "asound.conf").string()}},
+                        dir_ / "player.out", dir_ / "player.err");
+    PlayerRun run;
+    run.exitCode = player.WaitFor(std::chrono::seconds(120));
+    run.errors = ReadTextFile(dir_ / "player.err");
+    run.report = ParsePlayerReport(ReadTextFile(dir_ / "player.out"));
+    return run;
+  }
+
+  std::string FileCaptureConfig() const {
+    return "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"" +
+           (dir_ / "capture.wav").string() + "\"\n  format \"wav\"\n}\n";
+  }
+
+  TempDir dir_;
+};
+
+void ExpectCleanRun(const PlayerRun& run, const std::string& device) {
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.errors, "") << "nothing may reach the terminal";
+  EXPECT_EQ(run.report.device, device);
+}
+
+TEST_F(SoundCaptureTest, FilePluginCapturesTheMelodyAtTheStampedSamples) {
+  const auto run = Play("melody", FileCaptureConfig());
+  ExpectCleanRun(run, "ready");
+  const auto wav = ReadWav(dir_ / "capture.wav");
+  ASSERT_TRUE(wav.has_value());
+  EXPECT_EQ(wav->format, 1);
+  EXPECT_EQ(wav->channels, 1);
+  EXPECT_EQ(wav->sampleRate, kSampleRate);
+  EXPECT_EQ(wav->bitsPerSample, 16);
+
+  const auto figures =
+      ExpectCapturedMelody(FindNotes(wav->samples, kSampleRate), run.report.stamps, kSampleRate);
+  EXPECT_EQ(run.report.streamStarts, 1) << "the melody never pauses for a second";
+  std::cout << "file capture: worst boundary error " << figures.worstBoundaryMs * 1000
+            << " us, dropouts " << run.report.underruns + figures.extraNotes << " (underruns "
+            << run.report.underruns << ", split notes " << figures.extraNotes
+            << "), longest ToneOn/ToneOff " << run.report.longestCallUs << " us, exit "
+            << run.report.exitMs << " ms\n";
+}
+
+TEST_F(SoundCaptureTest, AbortEndsTheToneAtOnce) {
+  const auto run = Play("abort", FileCaptureConfig());
+  ExpectCleanRun(run, "ready");
+  const auto& stamps = run.report.stamps;
+  ASSERT_EQ(stamps.size(), 2u);
+  ASSERT_EQ(stamps[1].hertz, 0) << "Abort stamps the tone's end";
+  const auto wav = ReadWav(dir_ / "capture.wav");
+  ASSERT_TRUE(wav.has_value());
+  const auto notes = FindNotes(wav->samples, kSampleRate);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NEAR(notes[0].hertz, 1047, 1.0);
+  // The window the abort fell in is never rendered.
+  const auto abortFrame =
+      SampleClock(stamps[0].monotonicNs, kSampleRate).FrameAt(stamps[1].monotonicNs);
+  EXPECT_LE(notes[0].end - notes[0].start, abortFrame);
+  EXPECT_GT(notes[0].end - notes[0].start, abortFrame - 2 * 256);
+}
+
+struct NoDeviceCase {
+  const char* name;
+  const char* alsaConfig;
+};
+
+class SoundWithoutDeviceTest : public SoundCaptureTest,
+                               public ::testing::WithParamInterface<NoDeviceCase> {};
+
+TEST_P(SoundWithoutDeviceTest, StaysSilentAndQuietAndTheWaitsKeepTheirTime) {
+  const auto run = Play("phrase", GetParam().alsaConfig);
+  ExpectCleanRun(run, "none");
+  const auto stamped = PairStamps(run.report.stamps);
+  const auto expected = FinalMelodyNotes();
+  ASSERT_EQ(stamped.size(), 8u) << "phrase Y";
+  for (std::size_t i = 0; i < stamped.size(); ++i) {
+    EXPECT_EQ(stamped[i].hertz, expected[i].hertz);
+    EXPECT_GE(stamped[i].offNs - stamped[i].onNs, expected[i].milliseconds * 1'000'000LL);
+  }
+  std::cout << GetParam().name << ": longest ToneOn/ToneOff " << run.report.longestCallUs
+            << " us, phrase " << (stamped.back().offNs - stamped.front().onNs) / 1e6
+            << " ms for 2007 ms of waits\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configurations, SoundWithoutDeviceTest,
+    ::testing::Values(NoDeviceCase{"NoDefault", "# nothing defined\n"},
+                      NoDeviceCase{"MissingCard", "pcm.!default { type hw card 9 }\n"},
+                      NoDeviceCase{"UnknownPlugin", "pcm.!default { type wortfink_none }\n"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A file plugin writing into a pipe that nobody reads: its open never
+// returns, as with a frozen sound server.
+class SoundFrozenDeviceTest : public SoundCaptureTest,
+                              public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SoundFrozenDeviceTest, NeitherTonesNorTheExitWaitForIt) {
+  const auto fifo = dir_ / "nobody-reads";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto run = Play(GetParam(),
+                        "pcm.!default {\n  type file\n  slave.pcm { type null }\n"
+                        "  file \"" +
+                            fifo.string() + "\"\n  format \"raw\"\n}\n");
+  ExpectCleanRun(run, "opening");
+  EXPECT_FALSE(run.report.stamps.empty());
+  std::cout << GetParam() << " with a frozen device: longest ToneOn/ToneOff "
+            << run.report.longestCallUs << " us, exit " << run.report.exitMs << " ms\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SoundFrozenDeviceTest, ::testing::Values("phrase", "abort"));
+
+}  // namespace
+}  // namespace console::sound_check
