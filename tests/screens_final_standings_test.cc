@@ -146,7 +146,10 @@ TEST(RatingPhraseTest, ConvertsOnlyPositionsThreeToFourteen) {
 class ToneWatchingConsole : public ScriptedConsole {
  public:
   void ToneOn(int hertz) override {
-    if (hertzHeard.empty()) leaderAtFirstTone = Row(7), promptAtFirstTone = Row(20);
+    if (hertzHeard.empty()) {
+      leaderAtFirstTone = Row(7);
+      promptAtFirstTone = Row(20);
+    }
     hertzHeard.push_back(hertz);
     ScriptedConsole::ToneOn(hertz);
   }

@@ -25,7 +25,10 @@ std::string Line(int column, const std::string& text) {
 class ToneWatchingConsole : public ScriptedConsole {
  public:
   void ToneOn(int hertz) override {
-    if (!heard) verdictAtFirstTone = Row(15), promptAtFirstTone = Row(22);
+    if (!heard) {
+      verdictAtFirstTone = Row(15);
+      promptAtFirstTone = Row(22);
+    }
     heard = true;
     ScriptedConsole::ToneOn(hertz);
   }
