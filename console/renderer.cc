@@ -42,6 +42,13 @@ int CellIndex(int column, int row) {
   return (row - 1) * kColumns + (column - 1);
 }
 
+// Blanks differ only in their text colour, which does not show.
+bool LooksAlike(const Cell& a, const Cell& b) {
+  const auto blank = [](std::uint8_t code) { return code == ' ' || code == 0; };
+  if (blank(a.character) && blank(b.character)) return a.background == b.background;
+  return a == b;
+}
+
 }  // namespace
 
 void Renderer::Resize(int columns, int rows) {
@@ -74,7 +81,7 @@ void Renderer::Render(const ScreenModel& model, std::string& out) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = model.At(column, row);
       Cell& shown = shown_[static_cast<std::size_t>(CellIndex(column, row))];
-      if (valid_ && shown == cell) continue;
+      if (valid_ && LooksAlike(shown, cell)) continue;
       if (!drawing) out += kHideCursor;
       drawing = true;
       RenderCell(column, row, cell, out);

@@ -158,7 +158,10 @@ void ExpectShows(const FakeTerminal& terminal, const ScreenModel& model, int row
       const FakeTerminal::Shown& shown = terminal.At(column, row);
       ASSERT_EQ(shown.glyph, console::Utf8Glyph(cell.character))
           << "column " << column << " row " << row;
-      ASSERT_EQ(shown.text, kTextSgr[cell.text]) << "column " << column << " row " << row;
+      // A blank's text colour does not show, so it need not be sent.
+      if (shown.glyph != " ") {
+        ASSERT_EQ(shown.text, kTextSgr[cell.text]) << "column " << column << " row " << row;
+      }
       ASSERT_EQ(shown.background, kBackgroundSgr[cell.background]);
     }
   }
@@ -197,6 +200,9 @@ TEST(RendererTest, OneChangedCellSendsOnlyThatCell) {
   EXPECT_EQ(Render(renderer, model), "\x1b[?25l\x1b[5;10HX\x1b[?25h");
   model.MoveCursor(1, 1);
   EXPECT_EQ(Render(renderer, model), "\x1b[1;1H\x1b[?25h") << "a cursor move alone";
+  model.SetTextColour(10);
+  model.ClearToLineEnd();
+  EXPECT_EQ(Render(renderer, model), "") << "blanks in another text colour look the same";
 }
 
 TEST(RendererTest, AdjacentCellsNeedOneMoveAndSgrIsSentOnlyOnChange) {

@@ -1,0 +1,53 @@
+// The program's entry: checks that it runs on a terminal, plays on it, and
+// reports how the game ended once the terminal is restored.
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <exception>
+#include <string_view>
+#include <utility>
+
+#include "console/speaker.h"
+#include "console/terminal.h"
+#include "game/game_state.h"
+#include "game/run_game.h"
+
+namespace {
+
+void WriteLine(int fd, std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  [[maybe_unused]] const ssize_t ignored = write(fd, line.data(), line.size());
+}
+
+// Every way out of the game arrives here as a ProgramExit; the try block's
+// objects are gone by then, so the terminal is restored and the sound off.
+console::ProgramExit Play(console::Charset charset) {
+  try {
+    console::SilentSpeaker speaker;
+    console::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, speaker, charset);
+    game::GameState state;
+    game::RunGame(console, state);
+  } catch (console::ProgramExit& exit) {
+    return std::move(exit);
+  } catch (const std::exception& error) {
+    return {1, std::string("wortfink: ") + error.what()};
+  }
+}
+
+}  // namespace
+
+int main() {
+  const std::string_view problem =
+      console::TerminalProblem(STDIN_FILENO, STDOUT_FILENO, std::getenv("TERM"));
+  if (!problem.empty()) {
+    WriteLine(STDERR_FILENO, problem);
+    return 1;
+  }
+  std::setlocale(LC_CTYPE, "");
+  const console::ProgramExit exit = Play(console::CharsetFromLocale());
+  if (!exit.message.empty()) WriteLine(STDERR_FILENO, exit.message);
+  return exit.code;
+}

@@ -1,0 +1,336 @@
+// The real wortfink binary in a pseudo-terminal: how each way out leaves the
+// terminal, redraws on resize and resume, and the refusal to start where no
+// terminal is. Deadlines are generous; the measured times are printed.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kDeadline = std::chrono::seconds(5);
+constexpr std::string_view kOpeningText = "Press any key to continue.";
+constexpr std::string_view kRestore = "\x1b[0m\x1b[?25h";
+
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+struct Options {
+  bool onTerminal = true;               // stdin and stdout on the pty, else /dev/null and a pipe
+  const char* term = "xterm-256color";  // nullptr: unset
+  std::string typedAhead;               // written to the pty before the game starts
+};
+
+// One run of the binary. stderr always goes to a pipe of its own.
+class GameProcess {
+ public:
+  explicit GameProcess(const Options& options) {
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+      ADD_FAILURE() << "openpty: " << std::strerror(errno);
+      return;
+    }
+    tcgetattr(slave_, &before_);
+    int errorPipe[2];
+    int outputPipe[2];
+    if (pipe(errorPipe) != 0 || pipe(outputPipe) != 0) {
+      ADD_FAILURE() << "pipe";
+      return;
+    }
+    const std::vector<std::string> environment = Environment(options.term);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    const int devNull = open("/dev/null", O_RDONLY);
+
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      ioctl(slave_, TIOCSCTTY, 0);
+      dup2(options.onTerminal ? slave_ : devNull, STDIN_FILENO);
+      dup2(options.onTerminal ? slave_ : outputPipe[1], STDOUT_FILENO);
+      dup2(errorPipe[1], STDERR_FILENO);
+      for (int fd :
+           {master_, slave_, devNull, errorPipe[0], errorPipe[1], outputPipe[0], outputPipe[1]}) {
+        close(fd);
+      }
+      char* argv[] = {const_cast<char*>("wortfink"), nullptr};
+      execve(WORTFINK_BINARY, argv, envp.data());
+      _exit(127);
+    }
+    close(devNull);
+    close(errorPipe[1]);
+    close(outputPipe[1]);
+    errors_ = errorPipe[0];
+    pipedOutput_ = outputPipe[0];
+    if (!options.typedAhead.empty()) Type(options.typedAhead);
+  }
+
+  ~GameProcess() {
+    if (pid_ > 0 && !status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {master_, slave_, errors_, pipedOutput_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  void Type(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void Signal(int signal) { kill(pid_, signal); }
+  void Resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+  // Closes every descriptor of the terminal this side holds: a hangup.
+  void CloseTerminal() {
+    close(master_);
+    close(slave_);
+    master_ = slave_ = -1;
+  }
+
+  // Output seen so far, from the given offset on, contains text.
+  bool WaitForOutput(std::string_view text, std::size_t from = 0) {
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+      if (output_.find(text, from) != std::string::npos) return true;
+      Drain(20);
+    }
+    return output_.find(text, from) != std::string::npos;
+  }
+
+  // The wait status, once the process has ended within the deadline.
+  std::optional<int> WaitForExit() {
+    const auto start = Clock::now();
+    while (!status_ && Clock::now() - start < kDeadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+      } else {
+        Drain(10);
+      }
+    }
+    Drain(0);
+    exitMs_ = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return status_;
+  }
+
+  const std::string& Output() const { return output_; }
+  std::string PipedOutput() const { return ReadAll(pipedOutput_); }
+  std::string Errors() const { return ReadAll(errors_); }
+  double ExitMs() const { return exitMs_; }
+  const termios& Before() const { return before_; }
+  termios Now() const {
+    termios now{};
+    tcgetattr(slave_, &now);
+    return now;
+  }
+
+ private:
+  static std::vector<std::string> Environment(const char* term) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view text(*entry);
+      if (text.starts_with("TERM=") || text.starts_with("LANG=") || text.starts_with("LC_")) {
+        continue;
+      }
+      environment.emplace_back(text);
+    }
+    environment.emplace_back("LANG=C.UTF-8");
+    if (term != nullptr) environment.emplace_back(std::string("TERM=") + term);
+    return environment;
+  }
+
+  void Drain(int timeoutMs) {
+    if (master_ < 0) {
+      if (timeoutMs > 0) poll(nullptr, 0, timeoutMs);
+      return;
+    }
+    pollfd readable{master_, POLLIN, 0};
+    while (poll(&readable, 1, timeoutMs) > 0) {
+      char buffer[4096];
+      const ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) {
+        if (timeoutMs > 0) poll(nullptr, 0, timeoutMs);
+        return;
+      }
+      output_.append(buffer, static_cast<std::size_t>(got));
+      timeoutMs = 0;
+    }
+  }
+
+  static std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  int errors_ = -1;
+  int pipedOutput_ = -1;
+  pid_t pid_ = -1;
+  termios before_{};
+  std::string output_;
+  std::optional<int> status_;
+  double exitMs_ = 0;
+};
+
+struct WayOut {
+  const char* name;
+  std::function<void(GameProcess&)> act;
+  int exitCode;
+  const char* screenText;  // on the terminal before the restore, or nullptr
+};
+
+TEST(TerminalBinaryTest, EveryWayOutRestoresTheTerminal) {
+  const WayOut waysOut[] = {
+      {"Ctrl+C", [](GameProcess& game) { game.Type("\x03"); }, 255, "^C"},
+      {"SIGINT", [](GameProcess& game) { game.Signal(SIGINT); }, 255, "^C"},
+      {"Ctrl+C after keys", [](GameProcess& game) { game.Type("x2\x03"); }, 255, "^C"},
+      {"SIGTERM", [](GameProcess& game) { game.Signal(SIGTERM); }, 1, nullptr},
+      {"SIGHUP", [](GameProcess& game) { game.Signal(SIGHUP); }, 1, nullptr},
+  };
+  for (const WayOut& wayOut : waysOut) {
+    SCOPED_TRACE(wayOut.name);
+    GameProcess game({});
+    ASSERT_TRUE(game.WaitForOutput(kOpeningText)) << game.Output();
+    const termios playing = game.Now();
+    EXPECT_EQ(playing.c_lflag & (ICANON | ECHO | ISIG), 0u) << "raw input while playing";
+    const std::size_t before = game.Output().size();
+    wayOut.act(game);
+    const std::optional<int> status = game.WaitForExit();
+    ASSERT_TRUE(status) << "still running after 5 s";
+    std::printf("%s: ended after %.1f ms\n", wayOut.name, game.ExitMs());
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), wayOut.exitCode);
+    const std::string after = game.Output().substr(before);
+    if (wayOut.screenText != nullptr) {
+      EXPECT_NE(after.find(wayOut.screenText), std::string::npos);
+    }
+    EXPECT_TRUE(after.ends_with(kRestore)) << after;
+    EXPECT_TRUE(SameSettings(game.Before(), game.Now()));
+    const std::string errors = game.Errors();
+    if (wayOut.exitCode == 1) {
+      EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+  }
+}
+
+// A crash signal restores the terminal in the handler, then the process
+// still dies of that signal.
+TEST(TerminalBinaryTest, CrashSignalRestoresTheTerminalAndStillKills) {
+  for (const int signal : {SIGABRT, SIGILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    GameProcess game({});
+    ASSERT_TRUE(game.WaitForOutput(kOpeningText));
+    game.Signal(signal);
+    const std::optional<int> status = game.WaitForExit();
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(WIFSIGNALED(*status));
+    EXPECT_EQ(WTERMSIG(*status), signal);
+    EXPECT_TRUE(game.Output().ends_with(kRestore));
+    EXPECT_TRUE(SameSettings(game.Before(), game.Now()));
+  }
+}
+
+TEST(TerminalBinaryTest, ClosingTheTerminalEndsTheGameWithCodeOne) {
+  GameProcess game({});
+  ASSERT_TRUE(game.WaitForOutput(kOpeningText));
+  game.CloseTerminal();
+  const std::optional<int> status = game.WaitForExit();
+  ASSERT_TRUE(status) << "still running after 5 s";
+  std::printf("closed terminal: ended after %.1f ms\n", game.ExitMs());
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  const std::string errors = game.Errors();
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+TEST(TerminalBinaryTest, KeysTypedBeforeStartAreKept) {
+  GameProcess game({.onTerminal = true, .term = "xterm-256color", .typedAhead = "x"});
+  EXPECT_TRUE(game.WaitForOutput("PLAYERS")) << game.Output();
+}
+
+// A resize and a resume both redraw the whole screen from the model; a
+// window too small shows a notice until it fits again.
+TEST(TerminalBinaryTest, ResizeAndResumeRedrawTheWholeScreen) {
+  GameProcess game({});
+  ASSERT_TRUE(game.WaitForOutput(kOpeningText));
+  std::size_t mark = game.Output().size();
+  game.Resize(60, 20);
+  EXPECT_TRUE(game.WaitForOutput("80 x 24", mark));
+  mark = game.Output().size();
+  game.Resize(80, 24);
+  EXPECT_TRUE(game.WaitForOutput(kOpeningText, mark));
+  mark = game.Output().size();
+  game.Signal(SIGCONT);
+  EXPECT_TRUE(game.WaitForOutput(kOpeningText, mark));
+  mark = game.Output().size();
+  game.Signal(SIGTSTP);  // an orphaned group is not stopped, but the terminal is restored
+  EXPECT_TRUE(game.WaitForOutput(kOpeningText, mark));
+  EXPECT_NE(game.Output().find(kRestore, mark), std::string::npos);
+  game.Type("\x03");
+  const std::optional<int> status = game.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(WEXITSTATUS(*status), 255);
+}
+
+TEST(TerminalBinaryTest, RefusesToStartWithoutAUsableTerminal) {
+  const struct {
+    const char* name;
+    Options options;
+  } cases[] = {
+      {"not a terminal", {.onTerminal = false, .term = "xterm", .typedAhead = ""}},
+      {"TERM unset", {.onTerminal = true, .term = nullptr, .typedAhead = ""}},
+      {"TERM dumb", {.onTerminal = true, .term = "dumb", .typedAhead = ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameProcess game(c.options);
+    const std::optional<int> status = game.WaitForExit();
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    const std::string errors = game.Errors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_TRUE(errors.ends_with("\n"));
+    EXPECT_EQ(game.Output(), "");
+    EXPECT_EQ(game.PipedOutput(), "");
+    EXPECT_TRUE(SameSettings(game.Before(), game.Now()));
+  }
+}
+
+}  // namespace
