@@ -1,0 +1,308 @@
+"""A real terminal for end-to-end tests: a private tmux server (its own socket,
+no configuration file) with one 80 x 25 pane that runs the program through
+run_in_pane.py. Everything waits by polling the screen with a deadline; the
+server is killed, and only this one, when the terminal is closed."""
+import json
+import os
+import re
+import subprocess
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEADLINE_S = 15.0
+
+# The text colour of a cell as the game names it (0..15, DOS order), from
+# the SGR colour tmux reports: ANSI orders red before blue.
+ANSI_TO_DOS = [0, 4, 2, 6, 1, 5, 3, 7]
+
+
+class TimedOut(AssertionError):
+    pass
+
+
+class Cell:
+    __slots__ = ("char", "colour")
+
+    def __init__(self, char, colour):
+        self.char = char
+        self.colour = colour
+
+
+def parse_capture(text, columns):
+    """Rows of Cells from `capture-pane -e -p -N` output."""
+    rows = []
+    fg, bold = 7, False
+    for line in text.split("\n"):
+        cells = []
+        i = 0
+        while i < len(line):
+            if line[i] == "\x1b":
+                match = re.match(r"\x1b\[([0-9;:]*)m", line[i:])
+                if not match:
+                    i += 1
+                    continue
+                params = [int(p) if p else 0 for p in re.split("[;:]", match.group(1))]
+                j = 0
+                while j < len(params):
+                    p = params[j]
+                    if p == 0:
+                        fg, bold = 7, False
+                    elif p == 1:
+                        bold = True
+                    elif p == 22:
+                        bold = False
+                    elif 30 <= p <= 37:
+                        fg = ANSI_TO_DOS[p - 30]
+                    elif p == 39:
+                        fg = 7
+                    elif 90 <= p <= 97:
+                        fg = ANSI_TO_DOS[p - 90] + 8
+                    elif p == 38 and j + 2 < len(params) and params[j + 1] == 5:
+                        n = params[j + 2]
+                        fg = ANSI_TO_DOS[n % 8] + (8 if 8 <= n < 16 else 0) if n < 16 else n
+                        j += 2
+                    elif p == 38 and j + 4 < len(params) and params[j + 1] == 2:
+                        j += 4
+                    elif p in (48,) and j + 2 < len(params) and params[j + 1] == 5:
+                        j += 2
+                    elif p == 48 and j + 4 < len(params) and params[j + 1] == 2:
+                        j += 4
+                    j += 1
+                i += len(match.group(0))
+                continue
+            colour = fg + 8 if bold and fg < 8 else fg
+            cells.append(Cell(line[i], colour))
+            i += 1
+        cells += [Cell(" ", 7) for _ in range(columns - len(cells))]
+        rows.append(cells[:columns])
+    return rows
+
+
+class Terminal:
+    """One private tmux server with one pane running PROGRAM via run_in_pane.py.
+
+    pane_command, when given, is a shell command line run in the pane instead
+    (for job control from an interactive shell); {wrapper} in it expands to
+    the wrapper command line.
+    """
+
+    count = 0
+
+    def __init__(self, program, columns=80, rows=25, pane_command=None, trap_hup=False):
+        Terminal.count += 1
+        self.columns, self.rows = columns, rows
+        self.dir = tempfile.mkdtemp(prefix="wortfink-e2e-")
+        self.socket = "wortfink-e2e-%d-%d" % (os.getpid(), Terminal.count)
+        self.result_path = os.path.join(self.dir, "result.json")
+        self.output_path = os.path.join(self.dir, "output.raw")
+        self.go_fifo = os.path.join(self.dir, "go")
+        os.mkfifo(self.go_fifo)
+        wrapper = " ".join(
+            _quote(a) for a in ["python3", os.path.join(HERE, "run_in_pane.py"),
+                                self.result_path, self.go_fifo, program])
+        if pane_command:
+            command = pane_command.format(wrapper=wrapper)
+        elif trap_hup:
+            command = "trap '' HUP; exec " + wrapper
+        else:
+            command = "exec " + wrapper
+        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        env.pop("TMUX", None)
+        self.env = env
+        # The wrapper waits on its fifo, so the options are in place before
+        # the program starts.
+        self.tmux("new-session", "-d", "-s", "e2e", "-x", str(columns), "-y", str(rows),
+                  "-e", "LANG=C.UTF-8", "-e", "LC_ALL=C.UTF-8", "sh", "-c", command, ";",
+                  "set-option", "-g", "remain-on-exit", "on", ";",
+                  "set-option", "-g", "window-size", "manual")
+        self.server_pid = int(self.tmux("display-message", "-p", "#{pid}").strip())
+        self.tmux("pipe-pane", "-o", "-t", "e2e", "cat >> " + _quote(self.output_path))
+        self.pid = None
+
+    # --- process -----------------------------------------------------------
+
+    def go(self, stdin="tty"):
+        """Lets the wrapper start the program (stdin "eof" gives it /dev/null)."""
+        with open(self.go_fifo, "w") as go:
+            go.write(stdin)
+        self.pid = int(self.poll(lambda: (_read(self.result_path + ".pid") or "").strip(),
+                                 "the program's pid"))
+        return self
+
+    def result(self, deadline=DEADLINE_S):
+        return json.loads(self.poll(lambda: _read(self.result_path), "the program to end",
+                                    deadline))
+
+    def ended(self):
+        return os.path.exists(self.result_path)
+
+    def cpu_ns(self):
+        """CPU time of every thread of the program so far."""
+        total = 0
+        for task in os.listdir("/proc/%d/task" % self.pid):
+            with open("/proc/%d/task/%s/schedstat" % (self.pid, task)) as stat:
+                total += int(stat.read().split()[0])
+        return total
+
+    def session_processes(self, session):
+        """Pids still in the pane's session (the wrapper was its leader)."""
+        left = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[3]) == session and fields[0] != "Z":
+                left.append(int(entry))
+        return left
+
+    # --- screen ------------------------------------------------------------
+
+    def text(self):
+        out = self.tmux("capture-pane", "-p", "-N", "-t", "e2e")
+        lines = out.split("\n")[: self.rows]
+        return [line.ljust(self.columns) for line in lines]
+
+    def text_at_exit(self):
+        """The screen as the program left it. When a pane dies tmux scrolls it
+        up a row for its "Pane is dead" line, so the top row is in history."""
+        out = self.tmux("capture-pane", "-p", "-N", "-S", "-1", "-E", str(self.rows - 2),
+                        "-t", "e2e")
+        lines = out.split("\n")[: self.rows - 1]
+        return [line.ljust(self.columns) for line in lines]
+
+    def cells(self):
+        out = self.tmux("capture-pane", "-p", "-e", "-N", "-t", "e2e")
+        return parse_capture(out, self.columns)[: self.rows]
+
+    def row(self, number):
+        """Row `number` (1-based) as text."""
+        return self.text()[number - 1]
+
+    def cursor(self):
+        """The cursor as 1-based (column, row)."""
+        x, y = self.tmux("display-message", "-p", "-t", "e2e",
+                         "#{cursor_x},#{cursor_y}").strip().split(",")
+        return int(x) + 1, int(y) + 1
+
+    def screen_dump(self):
+        return "\n".join("%2d |%s|" % (i + 1, line) for i, line in enumerate(self.text()))
+
+    def poll(self, check, what, deadline=DEADLINE_S):
+        """Calls check until it returns a true value, at most deadline seconds."""
+        end = time.monotonic() + deadline
+        while True:
+            value = check()
+            if value:
+                return value
+            if time.monotonic() > end:
+                raise TimedOut("timed out waiting for %s; screen:\n%s" % (what, self._dump_or_gone()))
+            time.sleep(0.01)
+
+    def wait_text(self, row, column, text, deadline=DEADLINE_S):
+        """Waits until `text` stands at (column, row), 1-based."""
+        def check():
+            line = self.row(row)
+            return line[column - 1:column - 1 + len(text)] == text
+        return self.poll(check, "%r at column %d, row %d" % (text, column, row), deadline)
+
+    def wait_cursor(self, column, row, deadline=DEADLINE_S):
+        return self.poll(lambda: self.cursor() == (column, row),
+                         "the cursor at column %d, row %d" % (column, row), deadline)
+
+    def wait_screen(self, column, row, text, cursor, deadline=DEADLINE_S):
+        """Text placed and the cursor where the screen waits for its key."""
+        def check():
+            line = self.row(row)
+            return line[column - 1:column - 1 + len(text)] == text and self.cursor() == cursor
+        return self.poll(check, "%r at column %d, row %d with the cursor at %s"
+                         % (text, column, row, cursor), deadline)
+
+    # --- input -------------------------------------------------------------
+
+    def keys(self, text):
+        """Types text literally (UTF-8 as UTF-8)."""
+        self.tmux("send-keys", "-t", "e2e", "-l", text)
+
+    def key(self, name):
+        """A tmux key name: Enter, C-c, C-z, BSpace, ..."""
+        self.tmux("send-keys", "-t", "e2e", name)
+
+    def hex(self, *groups):
+        """Raw bytes; each group (like "1b 5b 41") is sent by one send-keys."""
+        args = []
+        for group in groups:
+            if args:
+                args.append(";")
+            args += ["send-keys", "-t", "e2e", "-H"] + group.split()
+        self.tmux(*args)
+
+    def resize(self, columns, rows):
+        self.tmux("resize-window", "-t", "e2e", "-x", str(columns), "-y", str(rows))
+        self.columns, self.rows = columns, rows
+
+    def kill_pane(self):
+        self.tmux("kill-pane", "-t", "e2e")
+
+    def raw_output(self):
+        return _read(self.output_path, binary=True) or b""
+
+    # --- teardown ----------------------------------------------------------
+
+    def close(self):
+        """Kills this terminal's server, and checks that it is gone."""
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env,
+                       capture_output=True)
+        end = time.monotonic() + DEADLINE_S
+        while os.path.exists("/proc/%d" % self.server_pid) and _state(self.server_pid) != "Z":
+            if time.monotonic() > end:
+                raise TimedOut("the tmux server %d did not end" % self.server_pid)
+            time.sleep(0.01)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if self.pid and not self.ended():
+            try:
+                os.kill(self.pid, 9)
+            except ProcessLookupError:
+                pass
+        self.close()
+
+    def tmux(self, *args):
+        done = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
+                              env=self.env, capture_output=True, text=True)
+        if done.returncode != 0:
+            raise RuntimeError("tmux %s: %s" % (" ".join(args), done.stderr.strip()))
+        return done.stdout
+
+    def _dump_or_gone(self):
+        try:
+            return self.screen_dump()
+        except RuntimeError as error:
+            return "(no screen: %s)" % error
+
+
+def _quote(text):
+    return "'" + text.replace("'", "'\\''") + "'"
+
+
+def _read(path, binary=False):
+    try:
+        with open(path, "rb" if binary else "r") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+def _state(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return "gone"

@@ -1,0 +1,208 @@
+// The renderer on any screen model, window size and sequence of frames: its
+// output is valid UTF-8 and the renderer's own sequences only (cursor moves,
+// SGR colours, clear, cursor shown or hidden), never another C0 or C1
+// control. A small terminal applies every frame and must then show what the
+// model holds, with the cursor where the model has it.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "console/glyphs.h"
+#include "console/renderer.h"
+#include "console/screen_model.h"
+
+namespace {
+
+using console::kColumns;
+using console::kRows;
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// Length of the UTF-8 character at text[i] that is no control (C0, DEL, C1),
+// or 0 when there is none.
+std::size_t PrintableCharacterAt(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
+  const std::uint8_t lead = byte(i);
+  if (lead >= 0x20 && lead < 0x7F) return 1;
+  std::size_t length = 0;
+  char32_t codePoint = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, codePoint = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, codePoint = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, codePoint = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (byte(i + k) & 0x3F);
+  }
+  const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (codePoint < smallest[length] || codePoint > 0x10FFFF) return 0;
+  if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return 0;
+  if (codePoint >= 0x80 && codePoint <= 0x9F) return 0;
+  return length;
+}
+
+// What a terminal of 80 columns shows after the renderer's bytes. Writing
+// past column 80 without an explicit move would depend on the terminal's
+// wrap, so it counts as a fault.
+struct Terminal {
+  struct Shown {
+    std::string glyph = " ";
+    int text = 7, background = 0;
+  };
+  std::array<Shown, kColumns * kRows> cells;
+  int column = 1, row = 1;  // column 81: the pending wrap after column 80
+  int text = 7, background = 0;
+  bool cursorVisible = true;
+
+  static int Number(std::string_view digits) {
+    Check(!digits.empty() && digits.size() <= 3);
+    int value = 0;
+    for (char digit : digits) {
+      Check(digit >= '0' && digit <= '9');
+      value = value * 10 + (digit - '0');
+    }
+    return value;
+  }
+
+  static int VgaColour(int ecma) {
+    constexpr int kVga[] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return kVga[ecma];
+  }
+
+  void Sequence(std::string_view body) {
+    if (body == "?25l") {
+      cursorVisible = false;
+    } else if (body == "?25h") {
+      cursorVisible = true;
+    } else if (body == "0m") {
+      text = 7, background = 0;
+    } else if (body == "2J") {
+      for (Shown& cell : cells) cell = Shown{" ", text, background};
+    } else if (body.back() == 'H' || body.back() == 'm') {
+      const std::size_t semicolon = body.find(';');
+      Check(semicolon != std::string_view::npos);
+      const int first = Number(body.substr(0, semicolon));
+      const int second = Number(body.substr(semicolon + 1, body.size() - semicolon - 2));
+      if (body.back() == 'H') {
+        Check(first >= 1 && first <= kRows && second >= 1 && second <= kColumns);
+        row = first, column = second;
+      } else {
+        Check((first >= 30 && first <= 37) || (first >= 90 && first <= 97));
+        Check(second >= 40 && second <= 47);
+        text = VgaColour(first % 10) + (first >= 90 ? 8 : 0);
+        background = VgaColour(second - 40);
+      }
+    } else {
+      Check(false);
+    }
+  }
+
+  void Apply(std::string_view out) {
+    std::size_t i = 0;
+    while (i < out.size()) {
+      if (out[i] == '\x1b') {
+        Check(i + 1 < out.size() && out[i + 1] == '[');
+        std::size_t end = i + 2;
+        while (end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7E)) ++end;
+        Check(end < out.size());
+        Sequence(out.substr(i + 2, end - i - 1));
+        i = end + 1;
+        continue;
+      }
+      const std::size_t length = PrintableCharacterAt(out, i);
+      Check(length > 0);
+      Check(column <= kColumns);
+      cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)] =
+          Shown{std::string(out.substr(i, length)), text, background};
+      ++column;
+      i += length;
+    }
+  }
+};
+
+void CompareWithModel(const Terminal& terminal, const console::ScreenModel& model,
+                      console::Charset charset, int shownRows) {
+  for (int row = 1; row <= shownRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const console::Cell& cell = model.At(column, row);
+      const Terminal::Shown& shown =
+          terminal.cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
+      const std::string_view glyph = console::Glyph(cell.character, charset);
+      Check(shown.glyph == glyph);
+      Check(shown.background == cell.background);
+      if (glyph != " ") Check(shown.text == cell.text);
+    }
+  }
+  if (model.CursorRow() <= shownRows) {
+    Check(terminal.cursorVisible);
+    Check(terminal.row == model.CursorRow() && terminal.column == model.CursorColumn());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider provider(data, size);
+  const auto charset = provider.ConsumeBool() ? console::Charset::kUtf8 : console::Charset::kAscii;
+  console::Renderer renderer(charset);
+  console::ScreenModel model;
+  Terminal terminal;
+  int columns = kColumns, rows = kRows;
+  std::string out;
+  while (provider.remaining_bytes() > 0) {
+    switch (provider.ConsumeIntegralInRange(0, 9)) {
+      case 0:
+        model.ClearScreen();
+        break;
+      case 1:
+        model.ClearToLineEnd();
+        break;
+      case 2:
+        model.MoveCursor(provider.ConsumeIntegralInRange(-2, 83),
+                         provider.ConsumeIntegralInRange(-2, 28));
+        break;
+      case 3:
+        model.SetTextColour(provider.ConsumeIntegralInRange(0, 15));
+        break;
+      case 4:
+        model.SetBackgroundColour(provider.ConsumeIntegralInRange(0, 7));
+        break;
+      case 5:
+        model.WriteText(provider.ConsumeRandomLengthString(200));
+        break;
+      case 6:
+        model.NewLine();
+        break;
+      case 7:
+        columns = provider.ConsumeIntegralInRange(1, 200);
+        rows = provider.ConsumeIntegralInRange(1, 60);
+        renderer.Resize(columns, rows);
+        terminal = Terminal{};  // a resized window may show anything
+        break;
+      case 8:
+        renderer.Invalidate();
+        break;
+      case 9:
+        break;
+    }
+    out.clear();
+    renderer.Render(model, out);
+    terminal.Apply(out);
+    if (columns >= console::kMinimumWindowColumns && rows >= console::kMinimumWindowRows) {
+      CompareWithModel(terminal, model, charset, renderer.ShownRows());
+    }
+  }
+  return 0;
+}
