@@ -41,6 +41,7 @@ struct Options {
   bool onTerminal = true;               // stdin and stdout on the pty, else /dev/null and a pipe
   const char* term = "xterm-256color";  // nullptr: unset
   std::string typedAhead;               // written to the pty before the game starts
+  bool hangupIgnored = false;           // SIGHUP ignored when the game starts, as under nohup
 };
 
 // One run of the binary. stderr always goes to a pipe of its own.
@@ -78,6 +79,7 @@ class GameProcess {
            {master_, slave_, devNull, errorPipe[0], errorPipe[1], outputPipe[0], outputPipe[1]}) {
         close(fd);
       }
+      if (options.hangupIgnored) signal(SIGHUP, SIG_IGN);
       char* argv[] = {const_cast<char*>("wortfink"), nullptr};
       execve(WORTFINK_BINARY, argv, envp.data());
       _exit(127);
@@ -266,21 +268,30 @@ TEST(TerminalBinaryTest, CrashSignalRestoresTheTerminalAndStillKills) {
   }
 }
 
+// With SIGHUP ignored only the end of input tells; it must not spin on it.
 TEST(TerminalBinaryTest, ClosingTheTerminalEndsTheGameWithCodeOne) {
-  GameProcess game({});
-  ASSERT_TRUE(game.WaitForOutput(kOpeningText));
-  game.CloseTerminal();
-  const std::optional<int> status = game.WaitForExit();
-  ASSERT_TRUE(status) << "still running after 5 s";
-  std::printf("closed terminal: ended after %.1f ms\n", game.ExitMs());
-  ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 1);
-  const std::string errors = game.Errors();
-  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  for (const bool hangupIgnored : {false, true}) {
+    SCOPED_TRACE(hangupIgnored ? "SIGHUP ignored" : "SIGHUP handled");
+    Options options;
+    options.hangupIgnored = hangupIgnored;
+    GameProcess game(options);
+    ASSERT_TRUE(game.WaitForOutput(kOpeningText));
+    game.CloseTerminal();
+    const std::optional<int> status = game.WaitForExit();
+    ASSERT_TRUE(status) << "still running after 5 s";
+    std::printf("closed terminal (%s): ended after %.1f ms\n",
+                hangupIgnored ? "SIGHUP ignored" : "SIGHUP handled", game.ExitMs());
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    const std::string errors = game.Errors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  }
 }
 
 TEST(TerminalBinaryTest, KeysTypedBeforeStartAreKept) {
-  GameProcess game({.onTerminal = true, .term = "xterm-256color", .typedAhead = "x"});
+  Options options;
+  options.typedAhead = "x";
+  GameProcess game(options);
   EXPECT_TRUE(game.WaitForOutput("PLAYERS")) << game.Output();
 }
 
@@ -313,9 +324,11 @@ TEST(TerminalBinaryTest, RefusesToStartWithoutAUsableTerminal) {
     const char* name;
     Options options;
   } cases[] = {
-      {"not a terminal", {.onTerminal = false, .term = "xterm", .typedAhead = ""}},
-      {"TERM unset", {.onTerminal = true, .term = nullptr, .typedAhead = ""}},
-      {"TERM dumb", {.onTerminal = true, .term = "dumb", .typedAhead = ""}},
+      {"not a terminal",
+       {.onTerminal = false, .term = "xterm", .typedAhead = "", .hangupIgnored = false}},
+      {"TERM unset",
+       {.onTerminal = true, .term = nullptr, .typedAhead = "", .hangupIgnored = false}},
+      {"TERM dumb", {.onTerminal = true, .term = "dumb", .typedAhead = "", .hangupIgnored = false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,240 @@
+// The terminal console in this process, on a pseudo-terminal: keys as the
+// terminal sends them, the lone Esc, waits and the break cutting them short,
+// the end of input, and the settings put back afterwards.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/terminal.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using console::ProgramExit;
+using console::TerminalConsole;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+class RecordingSpeaker final : public console::Speaker {
+ public:
+  void ToneOn(int hertz) override { events.push_back("on " + std::to_string(hertz)); }
+  void ToneOff() override { events.push_back("off"); }
+  void Abort() override { events.push_back("abort"); }
+  std::vector<std::string> events;
+};
+
+// A pty whose master end is read all the time, so the console's writes
+// never block on a full buffer.
+class TerminalConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    tcgetattr(slave_, &before_);
+    reader_ = std::thread([this] { ReadMaster(); });
+  }
+
+  void TearDown() override {
+    StopReading();
+    if (master_ >= 0) close(master_);
+    close(slave_);
+  }
+
+  void Type(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  void CloseMaster() {
+    StopReading();
+    close(master_);
+    master_ = -1;
+  }
+
+  std::string Output() {
+    std::lock_guard lock(mutex_);
+    return output_;
+  }
+
+  bool SameSettingsAsBefore() const {
+    termios now{};
+    tcgetattr(slave_, &now);
+    return now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag &&
+           now.c_lflag == before_.c_lflag && now.c_cflag == before_.c_cflag &&
+           std::memcmp(now.c_cc, before_.c_cc, sizeof now.c_cc) == 0;
+  }
+
+  // Runs body and returns the ProgramExit it ends with.
+  template <typename Body>
+  static ProgramExit ExitOf(Body body) {
+    try {
+      body();
+    } catch (const ProgramExit& exit) {
+      return exit;
+    }
+    ADD_FAILURE() << "no ProgramExit";
+    return {};
+  }
+
+  int slave_ = -1;
+  RecordingSpeaker speaker_;
+
+ private:
+  void ReadMaster() {
+    while (!stop_) {
+      pollfd readable{master_, POLLIN, 0};
+      if (poll(&readable, 1, 10) <= 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) continue;
+      std::lock_guard lock(mutex_);
+      output_.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+
+  void StopReading() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+  }
+
+  int master_ = -1;
+  termios before_{};
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string output_;
+};
+
+TEST_F(TerminalConsoleTest, KeysArriveAsTheGameReadsThem) {
+  TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
+  Type("\x1b[A\xc3\xa4\r\n7\x7f");
+  EXPECT_EQ(console.ReadKeystroke(), '\0');
+  EXPECT_EQ(console.ReadKeystroke(), '\x84');
+  EXPECT_EQ(console.ReadKeystroke(), '\r');
+  EXPECT_EQ(console.ReadKeystroke(), '7');
+  EXPECT_EQ(console.ReadKeystroke(), '\b');
+}
+
+TEST_F(TerminalConsoleTest, LoneEscArrivesAfterTheSettleTime) {
+  TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
+  Type("\x1b");
+  const auto start = Clock::now();
+  EXPECT_EQ(console.ReadKeystroke(), '\x1b');
+  const double elapsed = MsSince(start);
+  std::printf("lone Esc settled after %.1f ms\n", elapsed);
+  EXPECT_GE(elapsed, console::KeyDecoder::kSettleMs - 1);
+}
+
+// Esc, Ctrl+A and an encoded C1 control typed into a name: what is echoed
+// is the CP437 glyph, never the control itself.
+TEST_F(TerminalConsoleTest, TypedLineIsEchoedAsGlyphsNeverAsControls) {
+  TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
+  Type("A\x1b\x1b\x01\xc2\x9b\x7f\x01\r");
+  EXPECT_EQ(console.ReadTypedLine(30), "A\x1b\x1b\x01");
+  const auto echoed = [&] {
+    const std::string output = Output();
+    return output.find("\xe2\x86\x90") != std::string::npos &&  // ←
+           output.find("\xe2\x98\xba") != std::string::npos;    // ☺
+  };
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (!echoed() && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(echoed());
+  const std::string output = Output();
+  EXPECT_EQ(output.find('\x01'), std::string::npos);
+  EXPECT_EQ(output.find("\xc2\x9b"), std::string::npos);
+  EXPECT_EQ(output.find("\x1b\x1b"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, WaitLastsAtLeastItsTime) {
+  TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
+  const auto start = Clock::now();
+  console.WaitMilliseconds(120);
+  const double elapsed = MsSince(start);
+  std::printf("WaitMilliseconds(120) took %.1f ms\n", elapsed);
+  EXPECT_GE(elapsed, 120.0);
+}
+
+// The break ends a long wait (a tone in the melody) at once, silences the
+// speaker and leaves through the break path.
+TEST_F(TerminalConsoleTest, BreakCutsAWaitShort) {
+  const struct {
+    const char* name;
+    bool bySignal;
+  } cases[] = {{"SIGINT", true}, {"byte 3", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    speaker_.events.clear();
+    TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
+    console.ToneOn(880);
+    std::thread breaker([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (c.bySignal) {
+        kill(getpid(), SIGINT);
+      } else {
+        Type("\x03");
+      }
+    });
+    const auto start = Clock::now();
+    const ProgramExit exit = ExitOf([&] { console.WaitMilliseconds(10000); });
+    const double elapsed = MsSince(start);
+    breaker.join();
+    std::printf("%s ended a 10 s wait after %.1f ms\n", c.name, elapsed);
+    EXPECT_EQ(exit.code, 255);
+    EXPECT_LT(elapsed, 9000.0);
+    EXPECT_EQ(speaker_.events, (std::vector<std::string>{"on 880", "abort"}));
+    EXPECT_EQ(console.Screen().RowText(1).substr(0, 2), "^C");
+  }
+}
+
+TEST_F(TerminalConsoleTest, EndOfInputEndsWithCodeOneAndAMessage) {
+  TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
+  CloseMaster();
+  const ProgramExit exit = ExitOf([&] { console.ReadKeystroke(); });
+  EXPECT_EQ(exit.code, 1);
+  EXPECT_FALSE(exit.message.empty());
+  EXPECT_EQ(exit.message.find('\n'), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, SettingsComeBackAndRestoreIsSafeTwice) {
+  {
+    TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
+    EXPECT_FALSE(SameSettingsAsBefore());
+  }
+  EXPECT_TRUE(SameSettingsAsBefore());
+  console::TerminalSession session(slave_, slave_);
+  session.Restore();
+  session.Restore();
+  EXPECT_TRUE(SameSettingsAsBefore());
+}
+
+TEST_F(TerminalConsoleTest, NotATerminalIsRefused) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  EXPECT_FALSE(console::TerminalProblem(fds[0], fds[1], "xterm").empty());
+  EXPECT_EQ(ExitOf([&] { console::TerminalSession session(fds[0], fds[1]); }).code, 1);
+  EXPECT_TRUE(console::TerminalProblem(slave_, slave_, "xterm").empty());
+  EXPECT_FALSE(console::TerminalProblem(slave_, slave_, "dumb").empty());
+  EXPECT_FALSE(console::TerminalProblem(slave_, slave_, nullptr).empty());
+  close(fds[0]);
+  close(fds[1]);
+}
+
+}  // namespace
