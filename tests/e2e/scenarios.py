@@ -30,9 +30,9 @@ def check_clean_exit(t, result, code):
 
 
 def check_break_shown(t):
-    """"^C" exactly once, at the end of what was on the screen."""
-    text = "\n".join(t.text())
-    assert text.count("^C") == 1, "expected one ^C:\n" + t.screen_dump()
+    """"^C" exactly once on the screen the program left."""
+    text = "\n".join(t.text_at_exit())
+    assert text.count("^C") == 1, "expected one ^C:\n" + text
 
 
 @scenario
@@ -207,8 +207,10 @@ def utf8_name_everywhere(program):
 
 
 def snapshot(t):
+    """Text, the colour of every visible character, and the cursor."""
     cells = t.cells()
-    return t.text(), [[c.colour for c in row] for row in cells], t.cursor()
+    return t.text(), [[c.colour if c.char != " " else None for c in row] for row in cells], \
+        t.cursor()
 
 
 @scenario
@@ -282,8 +284,9 @@ def exit_ctrl_c_at_prompt(program):
         g.count_prompt()
         t.key("C-c")
         check_clean_exit(t, t.result(), 255)
-        check_break_shown(t)
-        assert t.row(12).startswith(" " * 24 + "PLEASE CHOOSE 1, 2, 3, OR 4. ^C"), t.screen_dump()
+        rows = t.text_at_exit()
+        assert rows[11].startswith(" " * 24 + "PLEASE CHOOSE 1, 2, 3, OR 4. ^C"), "\n".join(rows)
+        assert "\n".join(rows).count("^C") == 1, "\n".join(rows)
 
 
 @scenario
