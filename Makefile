@@ -19,6 +19,15 @@ test: test-deps
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The speaker through a private PulseAudio server, recorded and checked;
+# installs the server first. Prints the measured figures.
+.PHONY: test-sound-live
+test-sound-live: test-deps
+	tools/install-deps sound-live
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWORTFINK_SANITIZE=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target sound_live_test
+	cd $(TEST_BUILD) && WORTFINK_SOUND_LIVE=1 ctest -L sound-live --output-on-failure -V
+
 deps:
 	tools/install-deps build
 

@@ -29,6 +29,9 @@ constexpr int kWindowFrames = 256;
 // and report no underrun when a block comes up short, so the lead must
 // cover a block; 45 ms does through PulseAudio.
 constexpr int kLeadFrames = kSampleRate * 45 / 1000;
+// A writer this late has let the device run dry (the machine stalled, or the
+// process was stopped): the backlog is skipped rather than played late.
+constexpr std::int64_t kLateNs = 45'000'000;
 constexpr unsigned kBufferMicroseconds = 100'000;
 constexpr std::int64_t kIdleFrames = kSampleRate;  // a second of silence stops the stream
 constexpr std::size_t kMaxStamps = 4096;           // log and queue alike
@@ -236,6 +239,9 @@ class Stream {
         case Next::kAbort:
           pcm_.Drop();
           return Outcome::kAborted;
+        case Next::kResync:
+          if (!Resync()) return Outcome::kFailed;
+          continue;
       }
       RenderTones(wave_, frame_, changes_, window_);
       if (!changes_.empty()) lastChangeFrame_ = changes_.back().frame;
@@ -250,7 +256,20 @@ class Stream {
   }
 
  private:
-  enum class Next { kRender, kDrain, kStop, kAbort };
+  enum class Next { kRender, kDrain, kStop, kAbort, kResync };
+
+  // Restarts the device with a fresh lead and moves the anchor so that the
+  // next window starts now; changes stamped meanwhile apply at its start.
+  bool Resync() {
+    pcm_.Drop();
+    const auto elapsed = clock_.StartOf(frame_) - clock_.AnchorNs();
+    clock_ = SampleClock(NowNs() - elapsed, kSampleRate);
+    {
+      std::lock_guard lock(state_.mutex);
+      ++state_.stats.underruns;
+    }
+    return pcm_.Start();
+  }
 
   // Waits until the next window lies in the past and takes the changes
   // inside it, or says how the stream ends instead.
@@ -263,6 +282,7 @@ class Stream {
       state_.wake.wait_until(lock, TimeAt(due));
     }
     if (state_.aborted) return Next::kAbort;
+    if (!state_.closing && NowNs() - due > kLateNs) return Next::kResync;
     const bool silent = wave_.Hertz() == 0 && changes_.empty() && state_.queue.empty();
     if (silent && state_.closing) return Next::kDrain;
     if (silent && frame_ - lastChangeFrame_ >= kIdleFrames) return Next::kStop;

@@ -29,7 +29,7 @@ enum class SoundDevice {
 
 struct SpeakerStats {
   SoundDevice device = SoundDevice::kOpening;
-  std::int64_t underruns = 0;  // buffer ran dry: a dropout was heard
+  std::int64_t underruns = 0;  // the device ran dry or the writer fell behind: a dropout
   std::int64_t streamStarts = 0;
   std::int64_t framesWritten = 0;
 };

@@ -57,8 +57,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
   auto environment = Environment(extraEnv);
   auto argumentPointers = Pointers(arguments);
   auto environmentPointers = Pointers(environment);
-  if (posix_spawn(&pid_, argumentPointers[0], &actions, nullptr, argumentPointers.data(),
-                  environmentPointers.data()) != 0) {
+  if (posix_spawnp(&pid_, argumentPointers[0], &actions, nullptr, argumentPointers.data(),
+                   environmentPointers.data()) != 0) {
     pid_ = -1;
   }
   posix_spawn_file_actions_destroy(&actions);

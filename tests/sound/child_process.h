@@ -16,8 +16,8 @@ namespace console::sound_check {
 
 class ChildProcess {
  public:
-  // Starts argv[0] (a path) with the current environment plus extraEnv,
-  // stdin from /dev/null, stdout and stderr to the given files.
+  // Starts argv[0] (a path, or a name looked up in PATH) with the current environment plus
+  // extraEnv, stdin from /dev/null, stdout and stderr to the given files.
   ChildProcess(const std::vector<std::string>& argv,
                const std::map<std::string, std::string>& extraEnv,
                const std::filesystem::path& stdoutPath, const std::filesystem::path& stderrPath);

@@ -1,0 +1,151 @@
+// The real-time path: the final melody through ALSA's "default" device,
+// routed to a private PulseAudio server whose null sink is recorded with
+// parec. A sound server pulls in blocks and reports no underrun to ALSA, so
+// only a recording shows a dropout. Runs with WORTFINK_SOUND_LIVE=1 (make
+// test-sound-live, which installs the server first); skipped otherwise.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "console/square_wave.h"
+#include "tests/sound/capture_analysis.h"
+#include "tests/sound/child_process.h"
+
+namespace console::sound_check {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr std::uintmax_t kBytesPerSecond = kSampleRate * 2;
+
+bool LiveRunWanted() {
+  const char* wanted = std::getenv("WORTFINK_SOUND_LIVE");
+  return wanted != nullptr && std::string(wanted) == "1";
+}
+
+std::uintmax_t FileSize(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
+
+// Polls until the file holds more than minimum bytes or the deadline passes.
+bool WaitForBytes(const std::filesystem::path& path, std::uintmax_t minimum, milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (FileSize(path) <= minimum) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return true;
+}
+
+// A PulseAudio server of the test's own: its runtime directory, home and
+// socket in the test's directory, a script that loads only the native
+// protocol and a null sink, and nothing it may look for elsewhere. As root
+// it warns and runs; without shared memory, real-time scheduling or a CPU
+// limit it also runs in containers and on a loaded machine.
+class PrivatePulseAudio {
+ public:
+  explicit PrivatePulseAudio(const TempDir& dir) : dir_(dir) {
+    std::filesystem::create_directories(dir_ / "home/.config/pulse");
+    std::filesystem::create_directory(dir_ / "runtime");
+    std::filesystem::permissions(dir_ / "runtime", std::filesystem::perms::owner_all);
+    WriteTextFile(dir_ / "home/.config/pulse/daemon.conf",
+                  "default-sample-format = s16le\ndefault-sample-rate = 48000\n"
+                  "default-sample-channels = 1\n");
+    WriteTextFile(dir_ / "client.conf", "autospawn = no\n");
+    WriteTextFile(
+        dir_ / "server.pa",
+        "load-module module-native-protocol-unix auth-anonymous=1 socket=" + Socket().string() +
+            "\nload-module module-null-sink sink_name=capture rate=48000 channels=1 "
+            "format=s16le\nset-default-sink capture\n");
+    server_.emplace(
+        std::vector<std::string>{
+            "pulseaudio", "-n", "--daemonize=no", "--file=" + (dir_ / "server.pa").string(),
+            "--use-pid-file=no", "--disable-shm=yes", "--realtime=no", "--high-priority=no",
+            "--no-cpu-limit=yes", "--exit-idle-time=-1", "--log-target=stderr"},
+        Environment(), dir_ / "server.out", dir_ / "server.log");
+  }
+
+  ~PrivatePulseAudio() {
+    if (server_) server_->Stop(SIGTERM, seconds(5));
+  }
+
+  // The server answers once pactl gets its info.
+  bool WaitUntilAnswering(milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (server_->WaitFor(milliseconds(0))) return false;  // it died
+      ChildProcess info({"pactl", "info"}, Environment(), dir_ / "pactl.out", dir_ / "pactl.err");
+      if (info.WaitFor(seconds(10)) == 0) return true;
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    return false;
+  }
+
+  std::map<std::string, std::string> Environment() const {
+    return {{"HOME", (dir_ / "home").string()},
+            {"XDG_RUNTIME_DIR", (dir_ / "runtime").string()},
+            {"XDG_CONFIG_HOME", (dir_ / "home/.config").string()},
+            {"PULSE_SERVER", "unix:" + Socket().string()},
+            {"PULSE_CLIENTCONFIG", (dir_ / "client.conf").string()},
+            {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
+  }
+
+  std::string Log() const { return ReadTextFile(dir_ / "server.log"); }
+
+ private:
+  std::filesystem::path Socket() const { return dir_ / "runtime/native"; }
+
+  const TempDir& dir_;
+  std::optional<ChildProcess> server_;
+};
+
+TEST(SoundLiveTest, MelodyThroughPulseAudioHasNoDropoutsAndStampedBoundaries) {
+  if (!LiveRunWanted()) GTEST_SKIP() << "set WORTFINK_SOUND_LIVE=1 (make test-sound-live)";
+  TempDir dir;
+  PrivatePulseAudio server(dir);
+  ASSERT_TRUE(server.WaitUntilAnswering(seconds(30))) << server.Log();
+
+  // A fresh null sink stalls for seconds until a low-latency reader is
+  // attached, so the recording runs from before the melody until after it.
+  const auto recording = dir / "capture.raw";
+  ChildProcess recorder({"parec", "--device=capture.monitor", "--format=s16le", "--rate=48000",
+                         "--channels=1", "--latency-msec=10", "--raw"},
+                        server.Environment(), recording, dir / "parec.err");
+  ASSERT_TRUE(WaitForBytes(recording, kBytesPerSecond / 10, seconds(30)))
+      << "parec recorded nothing: " << ReadTextFile(dir / "parec.err") << server.Log();
+
+  WriteTextFile(dir / "asound.conf", "pcm.!default { type pulse }\n");
+  auto playerEnvironment = server.Environment();
+  playerEnvironment["ALSA_CONFIG_PATH"] = (dir / "asound.conf").string();
+  ChildProcess player({WORTFINK_SOUND_PLAYER, "melody"}, playerEnvironment, dir / "player.out",
+                      dir / "player.err");
+  const auto exitCode = player.WaitFor(seconds(120));
+  const auto played = FileSize(recording);
+  EXPECT_TRUE(WaitForBytes(recording, played + kBytesPerSecond / 2, seconds(30)));
+  recorder.Stop(SIGTERM, seconds(5));
+
+  const auto report = ParsePlayerReport(ReadTextFile(dir / "player.out"));
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(ReadTextFile(dir / "player.err"), "") << "nothing may reach the terminal";
+  ASSERT_EQ(report.device, "ready") << server.Log();
+  const auto figures = ExpectCapturedMelody(FindNotes(ReadRawSamples(recording), kSampleRate),
+                                            report.stamps, kSampleRate);
+  EXPECT_EQ(report.underruns, 0);
+  EXPECT_EQ(figures.extraNotes, 0) << "a dropout splits a note";
+  std::cout << "PulseAudio capture: worst boundary error " << figures.worstBoundaryMs * 1000
+            << " us, dropouts " << report.underruns + figures.extraNotes << " (underruns "
+            << report.underruns << ", split notes " << figures.extraNotes
+            << "), longest ToneOn/ToneOff " << report.longestCallUs << " us, exit " << report.exitMs
+            << " ms\n";
+}
+
+}  // namespace
+}  // namespace console::sound_check
