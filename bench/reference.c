@@ -6,7 +6,7 @@
 
 #define ESC "\033"
 /* Row 2 of the opening screen, as the game words it. */
-#define MAKER_NOTICE "A Sable-Tailed Software game"
+#define MAKER_NOTICE "Sable-Tailed Software proudly presents"
 
 static const char kScreen[] =
     ESC "[0;91;40m" ESC "[H" ESC "[2J"

@@ -70,9 +70,10 @@ void Row(const char* figure, const std::string& game, const std::string& referen
               ratio.c_str(), goal);
 }
 
-std::string Format(const char* format, double value) {
+// Fixed decimals: 0 for KiB, 2 for ratios, 3 for milliseconds.
+std::string Format(int decimals, double value) {
   char text[64];
-  std::snprintf(text, sizeof text, format, value);
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
 }
 
@@ -124,20 +125,20 @@ int main(int argc, char** argv) {
     std::printf("|---|---|---|---|---|\n");
     const double startRatio = Median(gameMs) / Median(referenceMs);
     Row(("start-up to opening screen, median of " + std::to_string(runs) + " (ms)").c_str(),
-        Format("%.3f", Median(gameMs)), Format("%.3f", Median(referenceMs)),
-        Format("%.2fx", startRatio), startRatio <= 1.3 ? "<= 1.3x: met" : "<= 1.3x: MISSED");
+        Format(3, Median(gameMs)), Format(3, Median(referenceMs)), Format(2, startRatio) + "x",
+        startRatio <= 1.3 ? "<= 1.3x: met" : "<= 1.3x: MISSED");
     const double rssRatio = Median(gameRss) / Median(referenceRss);
-    Row("peak RSS at the opening screen (KiB)", Format("%.0f", Median(gameRss)),
-        Format("%.0f", Median(referenceRss)), Format("%.2fx", rssRatio),
+    Row("peak RSS at the opening screen (KiB)", Format(0, Median(gameRss)),
+        Format(0, Median(referenceRss)), Format(2, rssRatio) + "x",
         rssRatio <= 1.5 ? "<= 1.5x: met" : "<= 1.5x: MISSED");
     const double bytesRatio = static_cast<double>(gameBytes) / static_cast<double>(referenceBytes);
     Row("bytes for the opening screen", std::to_string(gameBytes), std::to_string(referenceBytes),
-        Format("%.2fx", bytesRatio), bytesRatio <= 1.1 ? "<= 1.1x: met" : "<= 1.1x: MISSED");
+        Format(2, bytesRatio) + "x", bytesRatio <= 1.1 ? "<= 1.1x: met" : "<= 1.1x: MISSED");
     const double latency = Median(latencyMs);
     Row(("key to next screen complete, median of " + std::to_string(latencyMs.size()) + " (ms)")
             .c_str(),
-        Format("%.3f", latency), "", "", latency <= 0.5 ? "<= 0.5 ms: met" : "<= 0.5 ms: MISSED");
-    Row("key to next screen complete, worst (ms)", Format("%.3f", Worst(latencyMs)), "", "", "");
+        Format(3, latency), "", "", latency <= 0.5 ? "<= 0.5 ms: met" : "<= 0.5 ms: MISSED");
+    Row("key to next screen complete, worst (ms)", Format(3, Worst(latencyMs)), "", "", "");
     std::printf("\n| step of a scripted turn | bytes sent |\n|---|---|\n");
     for (std::size_t i = 0; i < stepBytes.size() && i < 9; ++i) {
       std::printf("| %s | %zu |\n", stepBytes[i].first, stepBytes[i].second);
