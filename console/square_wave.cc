@@ -3,16 +3,17 @@
 #include "console/square_wave.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace console {
 namespace {
 
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
-constexpr double kPhaseCycle = 4294967296.0;  // 2^32
 
+// hertz / sampleRate of a cycle of 2^32, rounded; integers keep libm out of
+// the game's start-up.
 std::uint32_t PhaseStep(int hertz, int sampleRate) {
-  return static_cast<std::uint32_t>(std::llround(hertz * kPhaseCycle / sampleRate));
+  const auto rate = static_cast<std::uint64_t>(sampleRate);
+  return static_cast<std::uint32_t>(((static_cast<std::uint64_t>(hertz) << 32) + rate / 2) / rate);
 }
 
 }  // namespace
