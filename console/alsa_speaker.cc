@@ -8,6 +8,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <condition_variable>
@@ -58,6 +59,7 @@ struct AlsaApi {
   decltype(&snd_pcm_open) open;
   decltype(&snd_pcm_close) close;
   decltype(&snd_pcm_set_params) setParams;
+  decltype(&snd_pcm_get_params) getParams;
   decltype(&snd_pcm_sw_params_malloc) swParamsMalloc;
   decltype(&snd_pcm_sw_params_free) swParamsFree;
   decltype(&snd_pcm_sw_params_current) swParamsCurrent;
@@ -88,6 +90,7 @@ std::optional<AlsaApi> LoadAlsa() {
       Bind(library, "snd_lib_error_set_handler", api.setErrorHandler) &&
       Bind(library, "snd_pcm_open", api.open) && Bind(library, "snd_pcm_close", api.close) &&
       Bind(library, "snd_pcm_set_params", api.setParams) &&
+      Bind(library, "snd_pcm_get_params", api.getParams) &&
       Bind(library, "snd_pcm_sw_params_malloc", api.swParamsMalloc) &&
       Bind(library, "snd_pcm_sw_params_free", api.swParamsFree) &&
       Bind(library, "snd_pcm_sw_params_current", api.swParamsCurrent) &&
@@ -157,11 +160,16 @@ class Pcm {
                         kSampleRate, 1, kBufferMicroseconds) < 0) {
       return false;
     }
-    // Start as soon as the lead is in, not when the buffer is full.
+    // Start as soon as the lead is in, not when the buffer is full; a
+    // buffer smaller than the lead starts when full, or it never would.
+    snd_pcm_uframes_t bufferFrames = 0;
+    snd_pcm_uframes_t periodFrames = 0;
+    if (api_->getParams(handle_, &bufferFrames, &periodFrames) < 0) return false;
+    const auto startFrames = std::min<snd_pcm_uframes_t>(kLeadFrames, bufferFrames);
     snd_pcm_sw_params_t* params = nullptr;
     if (api_->swParamsMalloc(&params) < 0) return false;
     const bool ok = api_->swParamsCurrent(handle_, params) >= 0 &&
-                    api_->swParamsSetStartThreshold(handle_, params, kLeadFrames) >= 0 &&
+                    api_->swParamsSetStartThreshold(handle_, params, startFrames) >= 0 &&
                     api_->swParams(handle_, params) >= 0;
     api_->swParamsFree(params);
     return ok;
