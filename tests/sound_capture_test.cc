@@ -1,8 +1,6 @@
-// The real speaker through ALSA, with no sound server: the melody captured
-// by ALSA's file plugin and held against the speaker's own stamps, the
-// break path's Abort, and the speaker without a usable device or with one
-// whose open never returns. Each run is a child process that reads the
-// test's ALSA configuration.
+// The real speaker through ALSA with no sound server, one child process per
+// run: the melody captured by the file plugin against the speaker's stamps,
+// Abort, no usable device, and a device whose open never returns.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,8 +1,6 @@
-// The real-time path: the final melody through ALSA's "default" device,
-// routed to a private PulseAudio server whose null sink is recorded with
-// parec. A sound server pulls in blocks and reports no underrun to ALSA, so
-// only a recording shows a dropout. Runs with WORTFINK_SOUND_LIVE=1 (make
-// test-sound-live, which installs the server first); skipped otherwise.
+// The real-time path: the final melody through ALSA's "default" routed to a
+// private PulseAudio server, its null sink recorded with parec. Runs with
+// WORTFINK_SOUND_LIVE=1 (make test-sound-live); skipped otherwise.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -138,6 +136,7 @@ TEST(SoundLiveTest, MelodyThroughPulseAudioHasNoDropoutsAndStampedBoundaries) {
   ASSERT_EQ(report.device, "ready") << server.Log();
   const auto figures = ExpectCapturedMelody(FindNotes(ReadRawSamples(recording), kSampleRate),
                                             report.stamps, kSampleRate);
+  // A sound server reports no underrun to ALSA: only the recording shows one.
   EXPECT_EQ(report.underruns, 0);
   EXPECT_EQ(figures.extraNotes, 0) << "a dropout splits a note";
   std::cout << "PulseAudio capture: worst boundary error " << figures.worstBoundaryMs * 1000

@@ -1,9 +1,6 @@
-// The sound tests' child: plays through the real speaker with real waits,
-// as the game does, and prints the device's state, the speaker's counters
-// and every stamp. Run in its own process so that ALSA reads the test's
-// configuration. Modes: melody (waits for the device, then all eight
-// phrases), phrase (phrase Y at once, device or not), abort (a tone, then
-// the break path's Abort, and a while more).
+// The sound tests' child: the real speaker with real waits, as in the game,
+// in a process of its own so that ALSA reads the test's configuration; it
+// prints the device's state, the speaker's counters and every stamp.
 #include <time.h>
 
 #include <algorithm>
@@ -79,6 +76,8 @@ void PlayPhrases(RealTimeConsole& console, int count) {
 
 }  // namespace
 
+// melody: waits for the device, then all eight phrases; phrase: phrase Y at
+// once, device or not; abort: a tone, the break path's Abort, and a while more.
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "melody";
   auto speaker = std::make_unique<console::AlsaSpeaker>();
