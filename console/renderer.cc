@@ -1,6 +1,7 @@
-// Frame building: a full redraw when the terminal's content is unknown, else
-// only the cells that changed, with cursor moves only where a run of changed
-// cells breaks.
+// Frame building: when the terminal's content is unknown, a clear and then
+// the cells that differ from a blank screen; else only the cells that
+// changed. A gap between changed cells of a row is crossed by a cursor move
+// or by sending its cells again, whichever is shorter.
 
 #include "console/renderer.h"
 
@@ -22,12 +23,22 @@ constexpr std::array<std::string_view, 3> kNoticeLines = {
 
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kReset = "\x1b[0m";
 constexpr std::string_view kResetAndClear = "\x1b[0m\x1b[2J";
+constexpr std::string_view kClear = "\x1b[2J";
 
 void AppendNumber(int value, std::string& out) {
   char digits[12];
   const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
   out.append(digits, end);
+}
+
+int DigitCount(int value) {
+  return value >= 100 ? 3 : value >= 10 ? 2 : 1;
+}
+
+std::size_t CursorPositionLength(int column, int row) {
+  return static_cast<std::size_t>(4 + DigitCount(row) + DigitCount(column));
 }
 
 void AppendCursorPosition(int column, int row, std::string& out) {
@@ -43,9 +54,12 @@ int CellIndex(int column, int row) {
 }
 
 // Blanks differ only in their text colour, which does not show.
+bool IsBlank(const Cell& cell) {
+  return cell.character == ' ' || cell.character == 0;
+}
+
 bool LooksAlike(const Cell& a, const Cell& b) {
-  const auto blank = [](std::uint8_t code) { return code == ' ' || code == 0; };
-  if (blank(a.character) && blank(b.character)) return a.background == b.background;
+  if (IsBlank(a) && IsBlank(b)) return a.background == b.background;
   return a == b;
 }
 
@@ -74,21 +88,21 @@ void Renderer::Render(const ScreenModel& model, std::string& out) {
   bool drawing = false;
   if (!valid_) {
     out += kHideCursor;
-    out += kResetAndClear;
+    Clear(out);
     drawing = true;
   }
   for (int row = 1; row <= shownRows_; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = model.At(column, row);
       Cell& shown = shown_[static_cast<std::size_t>(CellIndex(column, row))];
-      if (valid_ && LooksAlike(shown, cell)) continue;
+      if (LooksAlike(shown, cell)) continue;
       if (!drawing) out += kHideCursor;
       drawing = true;
+      CrossGap(model, column, row, out);
       RenderCell(column, row, cell, out);
       shown = cell;
     }
   }
-  valid_ = true;
 
   const bool cursorShown = model.CursorRow() <= shownRows_;
   const int cursorAt = cursorShown ? CellIndex(model.CursorColumn(), model.CursorRow()) : -1;
@@ -100,6 +114,41 @@ void Renderer::Render(const ScreenModel& model, std::string& out) {
     out += kHideCursor;
   }
   cursorVisibleAt_ = cursorAt;
+}
+
+// Erased cells take the current background on terminals with background
+// colour erase (nearly all), so black is set first: the blank cells of the
+// game's black screen then need not be sent at all.
+void Renderer::Clear(std::string& out) {
+  out += kReset;
+  const Cell blank;
+  coloursKnown_ = false;
+  SetColours(blank, out);
+  out += kClear;
+  shown_.fill(blank);
+  terminalCursor_ = {};
+  valid_ = true;
+}
+
+// Sends the unchanged cells from the terminal's cursor up to column on the
+// same row when they are fewer bytes than a cursor move and need no SGR.
+void Renderer::CrossGap(const ScreenModel& model, int column, int row, std::string& out) {
+  const int from = terminalCursor_.column;
+  if (terminalCursor_.row != row || from == 0 || from >= column || !coloursKnown_) return;
+  const std::size_t limit = CursorPositionLength(column, row);
+  std::size_t length = 0;
+  for (int between = from; between < column; ++between) {
+    const Cell& cell = model.At(between, row);
+    const bool sameLook =
+        cell.background == colours_.background && (IsBlank(cell) || cell.text == colours_.text);
+    if (!sameLook) return;
+    length += Glyph(cell.character, charset_).size();
+    if (length >= limit) return;
+  }
+  for (int between = from; between < column; ++between) {
+    out += Glyph(model.At(between, row).character, charset_);
+  }
+  terminalCursor_ = {column, row};
 }
 
 // Each line is cut to the window's width, so the notice itself never wraps.

@@ -1,6 +1,7 @@
 // The only code that knows ECMA-48 output: turns the difference between the
 // screen model and what the terminal shows into one string of bytes, sending
-// only changed cells and only SGR changes.
+// only changed cells (after a clear: the cells that are not black blanks) and
+// only SGR changes.
 #pragma once
 
 #include <array>
@@ -25,8 +26,9 @@ class Renderer {
   // The window's size in cells. A window narrower than 80 or lower than 24
   // rows shows a short notice instead of the model until it is large enough.
   void Resize(int columns, int rows);
-  // Forgets what the terminal shows: the next frame redraws every cell, as
-  // after a resume or when something else may have written to the terminal.
+  // Forgets what the terminal shows: the next frame clears the screen and
+  // draws it again, as after a resume or when something else may have
+  // written to the terminal.
   void Invalidate();
 
   // Appends to out the bytes that make the terminal show the model at the top
@@ -42,6 +44,8 @@ class Renderer {
     int row = 0;
   };
 
+  void Clear(std::string& out);
+  void CrossGap(const ScreenModel& model, int column, int row, std::string& out);
   void RenderNotice(std::string& out);
   void RenderCell(int column, int row, const Cell& cell, std::string& out);
   void PlaceCursor(int column, int row, std::string& out);

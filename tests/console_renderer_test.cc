@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/renderer.h"
@@ -84,7 +85,8 @@ class FakeTerminal {
       column_ = std::stoi(parameters.substr(semicolon + 1));
       pendingWrap_ = false;
     } else if (final == 'J' && parameters == "2") {
-      for (Shown& cell : cells_) cell = Shown{};
+      // Background colour erase, as on nearly every terminal.
+      for (Shown& cell : cells_) cell = Shown{" ", text_, background_};
     } else if (final == 'm') {
       Colours(parameters);
     } else {
@@ -174,21 +176,65 @@ void ExpectShows(const FakeTerminal& terminal, const ScreenModel& model, int row
   }
 }
 
-TEST(RendererTest, FirstFrameDrawsEveryCellOnTheNormalScreen) {
+// The first frame clears to black and then sends only what is not a black
+// blank, on the normal screen (no alternate screen).
+TEST(RendererTest, FirstFrameClearsAndSendsOnlyWhatIsNotABlackBlank) {
   ScreenModel model;
   model.MoveCursor(3, 2);
   model.SetTextColour(12);
   model.WriteText("Hallo");
+  model.MoveCursor(79, 25);
+  model.SetBackgroundColour(1);
+  model.WriteCharacter(' ');
+  model.MoveCursor(1, 3);
   Renderer renderer(Charset::kUtf8);
   const std::string out = Render(renderer, model);
-  EXPECT_EQ(out.find("\x1b[?1049"), std::string::npos);
-  EXPECT_EQ(out.find("\x1b[?47"), std::string::npos);
-  EXPECT_EQ(out.find("\x1b[?1047"), std::string::npos);
-  EXPECT_NE(out.find("\x1b[91;40mHallo"), std::string::npos);
+  EXPECT_EQ(out,
+            "\x1b[?25l\x1b[0m\x1b[37;40m\x1b[2J\x1b[2;3H\x1b[91;40mHallo"
+            "\x1b[25;79H\x1b[91;44m \x1b[3;1H\x1b[?25h");
   FakeTerminal terminal(kColumns, kRows);
   terminal.Apply(out);
   ExpectShows(terminal, model, kRows);
   EXPECT_EQ(Render(renderer, model), "") << "nothing changed, nothing sent";
+}
+
+// A gap of unchanged cells inside a row costs the shorter of a cursor move
+// and its own cells; cells in other colours always take the move.
+TEST(RendererTest, GapInARowTakesTheShorterWay) {
+  const struct {
+    const char* name;
+    const char* between;  // written in green between "a" and "b" at column 10
+    int colour;           // of the text between
+    const char* expected;
+  } cases[] = {
+      {"short blank gap", "   ", 10, "\x1b[?25l\x1b[1;10H\x1b[92;40ma   b\x1b[1;1H\x1b[?25h"},
+      {"long blank gap", "       ", 10,
+       "\x1b[?25l\x1b[1;10H\x1b[92;40ma\x1b[1;18Hb\x1b[1;1H\x1b[?25h"},
+      {"unchanged text", "xy", 10, "\x1b[?25l\x1b[1;10Haxyb\x1b[1;1H\x1b[?25h"},
+      {"text in another colour", "xy", 12,
+       "\x1b[?25l\x1b[1;10H\x1b[92;40ma\x1b[1;13Hb\x1b[1;1H\x1b[?25h"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenModel model;
+    model.MoveCursor(11, 1);
+    model.SetTextColour(c.colour);
+    model.WriteText(c.between);
+    model.MoveCursor(1, 1);
+    Renderer renderer(Charset::kUtf8);
+    FakeTerminal terminal(kColumns, kRows);
+    terminal.Apply(Render(renderer, model));
+    model.SetTextColour(10);
+    model.MoveCursor(10, 1);
+    model.WriteCharacter('a');
+    model.MoveCursor(11 + static_cast<int>(std::string_view(c.between).size()), 1);
+    model.WriteCharacter('b');
+    model.MoveCursor(1, 1);
+    const std::string out = Render(renderer, model);
+    EXPECT_EQ(out, c.expected);
+    terminal.Apply(out);
+    ExpectShows(terminal, model, kRows);
+  }
 }
 
 TEST(RendererTest, OneChangedCellSendsOnlyThatCell) {
@@ -227,8 +273,11 @@ TEST(RendererTest, EveryTextColourHasItsSgr) {
     Renderer renderer(Charset::kUtf8);
     model.SetTextColour(colour);
     model.WriteCharacter('x');
-    const std::string expected = "\x1b[" + std::to_string(kTextSgr[colour]) + ";40mx";
-    EXPECT_NE(Render(renderer, model).find(expected), std::string::npos);
+    const std::string out = Render(renderer, model);
+    EXPECT_NE(out.find("\x1b[" + std::to_string(kTextSgr[colour]) + ";40m"), std::string::npos);
+    FakeTerminal terminal(kColumns, kRows);
+    terminal.Apply(out);
+    ExpectShows(terminal, model, kRows);
   }
 }
 
@@ -251,6 +300,8 @@ TEST(RendererTest, ColumnEightyNeverWrapsOrScrolls) {
 
 TEST(RendererTest, AWindowOfTwentyFourRowsIsNeverWrittenBelowIt) {
   ScreenModel model;
+  model.MoveCursor(1, 24);
+  model.WriteText("row 24");
   model.MoveCursor(1, 25);
   model.WriteText("row 25");
   Renderer renderer(Charset::kUtf8);
