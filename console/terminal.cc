@@ -51,6 +51,13 @@ std::string WithReason(std::string_view what) {
 
 }  // namespace
 
+std::int64_t WaitDeadlines::Next(std::int64_t nowNs, int milliseconds) {
+  const bool follows = chained_ && nowNs - lastNs_ <= kChainSlackNs;
+  lastNs_ = (follows ? lastNs_ : nowNs) + std::int64_t{milliseconds} * kNsPerMs;
+  chained_ = true;
+  return lastNs_;
+}
+
 std::string_view TerminalProblem(int inputFd, int outputFd, const char* term) {
   if (isatty(inputFd) == 0 || isatty(outputFd) == 0) {
     return "wortfink: standard input and output must be a terminal";
@@ -76,6 +83,7 @@ void TerminalConsole::ReseedFromClock() {
 }
 
 Key TerminalConsole::NextKey() {
+  waits_.Forget();
   for (;;) {
     ServiceSignals();
     LetDecoderTimePass();
@@ -94,7 +102,7 @@ Key TerminalConsole::NextKey() {
 }
 
 void TerminalConsole::WaitMilliseconds(int count) {
-  const std::int64_t deadline = MonotonicNs() + std::int64_t{count} * kNsPerMs;
+  const std::int64_t deadline = waits_.Next(MonotonicNs(), count);
   for (;;) {
     ServiceSignals();
     if (decoder_.BreakPending()) BreakNow();
@@ -176,6 +184,7 @@ void TerminalConsole::Suspend() {
   speaker_.ToneOff();
   session_.Restore();
   signals_.StopProcess();
+  waits_.Forget();
   Resume();
 }
 
