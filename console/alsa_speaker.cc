@@ -231,7 +231,7 @@ class Stream {
   }
 
   Outcome Run() {
-    if (!pcm_.Start()) return Outcome::kFailed;
+    if (!Start()) return Outcome::kFailed;
     for (;;) {
       // The device is only ever called with the lock released: a tone must
       // never wait for the sound system.
@@ -240,6 +240,9 @@ class Stream {
           break;
         case Next::kDrain:
           pcm_.Drain();
+          return Outcome::kClosed;
+        case Next::kClose:
+          pcm_.Drop();
           return Outcome::kClosed;
         case Next::kStop:
           pcm_.Drop();
@@ -264,7 +267,13 @@ class Stream {
   }
 
  private:
-  enum class Next { kRender, kDrain, kStop, kAbort, kResync };
+  enum class Next { kRender, kDrain, kClose, kStop, kAbort, kResync };
+
+  bool Start() {
+    if (!pcm_.Start()) return false;
+    latencyFrames_ = kLeadFrames + clock_.FrameAt(NowNs()) - frame_;
+    return true;
+  }
 
   // Restarts the device with a fresh lead and moves the anchor so that the
   // next window starts now; changes stamped meanwhile apply at its start.
@@ -276,7 +285,7 @@ class Stream {
       std::lock_guard lock(state_.mutex);
       ++state_.stats.underruns;
     }
-    return pcm_.Start();
+    return Start();
   }
 
   // Waits until the next window lies in the past and takes the changes
@@ -292,7 +301,11 @@ class Stream {
     if (state_.aborted) return Next::kAbort;
     if (!state_.closing && NowNs() - due > kLateNs) return Next::kResync;
     const bool silent = wave_.Hertz() == 0 && changes_.empty() && state_.queue.empty();
-    if (silent && state_.closing) return Next::kDrain;
+    if (silent && state_.closing) {
+      // Once the last tone has played, all the device holds is silence.
+      const bool played = frame_ - lastChangeFrame_ > latencyFrames_ + kWindowFrames;
+      return played ? Next::kClose : Next::kDrain;
+    }
     if (silent && frame_ - lastChangeFrame_ >= kIdleFrames) return Next::kStop;
     // Stamps are taken under this lock, so every change stamped before due
     // is already here, and every later one falls in a later window.
@@ -312,6 +325,9 @@ class Stream {
   std::array<std::int16_t, kWindowFrames> window_{};
   std::int64_t frame_ = 0;
   std::int64_t lastChangeFrame_ = 0;
+  // How far the device plays behind the sample clock: the lead, and however
+  // late after the anchor the device started.
+  std::int64_t latencyFrames_ = kLeadFrames;
 };
 
 // While no stream runs: the next ToneOn, or nothing when the speaker closes.
