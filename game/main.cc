@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "console/speaker.h"
+#include "console/alsa_speaker.h"
 #include "console/terminal.h"
 #include "game/game_state.h"
 #include "game/run_game.h"
@@ -26,7 +26,7 @@ void WriteLine(int fd, std::string_view text) {
 // objects are gone by then, so the terminal is restored and the sound off.
 console::ProgramExit Play(console::Charset charset) {
   try {
-    console::SilentSpeaker speaker;
+    console::AlsaSpeaker speaker;
     console::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, speaker, charset);
     game::GameState state;
     game::RunGame(console, state);
