@@ -116,7 +116,10 @@ void SignalWatch::StopProcess() {
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-  raise(SIGTSTP);  // stops here until SIGCONT
+  // The whole group, as the terminal's own Ctrl+Z would: a wrapper between
+  // the shell and the game (sh -c, time) must stop too, or the shell never
+  // learns of the stop and the terminal seems frozen. Stops here until SIGCONT.
+  kill(0, SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
 }
 

@@ -32,9 +32,9 @@ class SignalWatch {
   int WakeFd() const;
   // The signals recorded since the last call, which are then cleared.
   RaisedSignals Take();
-  // Stops the process as SIGTSTP would without the handler, and returns once
-  // it is continued. Does nothing where SIGTSTP was ignored at start (a
-  // shell without job control could never continue it).
+  // Stops the process group as SIGTSTP from the terminal would without the
+  // handler, and returns once the process is continued. Does nothing where SIGTSTP was ignored at
+  // start (a shell without job control could never continue it).
   void StopProcess();
   bool CanStop() const { return installed_[3]; }
 

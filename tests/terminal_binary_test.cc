@@ -42,9 +42,11 @@ struct Options {
   const char* term = "xterm-256color";  // nullptr: unset
   std::string typedAhead;               // written to the pty before the game starts
   bool hangupIgnored = false;           // SIGHUP ignored when the game starts, as under nohup
+  bool interactiveShell = false;        // bash with job control instead of the game
 };
 
-// One run of the binary. stderr always goes to a pipe of its own.
+// One run of the binary. stderr goes to a pipe of its own (a shell's to the
+// terminal, where its prompt belongs).
 class GameProcess {
  public:
   explicit GameProcess(const Options& options) {
@@ -74,12 +76,18 @@ class GameProcess {
       ioctl(slave_, TIOCSCTTY, 0);
       dup2(options.onTerminal ? slave_ : devNull, STDIN_FILENO);
       dup2(options.onTerminal ? slave_ : outputPipe[1], STDOUT_FILENO);
-      dup2(errorPipe[1], STDERR_FILENO);
+      dup2(options.interactiveShell ? slave_ : errorPipe[1], STDERR_FILENO);  // the prompt
       for (int fd :
            {master_, slave_, devNull, errorPipe[0], errorPipe[1], outputPipe[0], outputPipe[1]}) {
         close(fd);
       }
       if (options.hangupIgnored) signal(SIGHUP, SIG_IGN);
+      if (options.interactiveShell) {
+        char* argv[] = {const_cast<char*>("bash"), const_cast<char*>("--norc"),
+                        const_cast<char*>("--noprofile"), const_cast<char*>("-i"), nullptr};
+        execve("/bin/bash", argv, envp.data());
+        _exit(127);
+      }
       char* argv[] = {const_cast<char*>("wortfink"), nullptr};
       execve(WORTFINK_BINARY, argv, envp.data());
       _exit(127);
@@ -167,6 +175,7 @@ class GameProcess {
       environment.emplace_back(text);
     }
     environment.emplace_back("LANG=C.UTF-8");
+    environment.emplace_back("PS1=ready$ ");
     if (term != nullptr) environment.emplace_back(std::string("TERM=") + term);
     return environment;
   }
@@ -317,6 +326,34 @@ TEST(TerminalBinaryTest, ResizeAndResumeRedrawTheWholeScreen) {
   const std::optional<int> status = game.WaitForExit();
   ASSERT_TRUE(status);
   EXPECT_EQ(WEXITSTATUS(*status), 255);
+}
+
+// Ctrl+Z from an interactive shell stops the whole job, a wrapper between
+// the shell and the game included, so the shell gets the terminal back; fg
+// redraws the screen and the game goes on.
+TEST(TerminalBinaryTest, CtrlZStopsAWrappedGameAndTheShellGoesOn) {
+  constexpr std::string_view kPrompt = "ready$ ";
+  Options options;
+  options.interactiveShell = true;
+  GameProcess game(options);
+  ASSERT_TRUE(game.WaitForOutput(kPrompt)) << game.Output();
+  game.Type(std::string("sh -c '") + WORTFINK_BINARY + "; exit $?'\r");
+  ASSERT_TRUE(game.WaitForOutput(kOpeningText)) << game.Output();
+  std::size_t mark = game.Output().size();
+  game.Type("\x1a");
+  ASSERT_TRUE(game.WaitForOutput(kPrompt, mark)) << "the shell's prompt: " << game.Output();
+  EXPECT_NE(game.Output().find(kRestore, mark), std::string::npos);
+  mark = game.Output().size();
+  game.Type("echo status-$?; fg\r");
+  EXPECT_TRUE(game.WaitForOutput("status-148", mark));
+  EXPECT_TRUE(game.WaitForOutput(kOpeningText, mark)) << "redrawn after fg";
+  mark = game.Output().size();
+  game.Type("\x03");
+  ASSERT_TRUE(game.WaitForOutput(kPrompt, mark));
+  game.Type("echo status-$?; exit\r");
+  EXPECT_TRUE(game.WaitForOutput("status-255", mark));
+  ASSERT_TRUE(game.WaitForExit());
+  EXPECT_TRUE(SameSettings(game.Before(), game.Now()));
 }
 
 TEST(TerminalBinaryTest, RefusesToStartWithoutAUsableTerminal) {
