@@ -3,9 +3,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -22,11 +24,35 @@ void WriteLine(int fd, std::string_view text) {
   [[maybe_unused]] const ssize_t ignored = write(fd, line.data(), line.size());
 }
 
+// Opens the sound device at the first tone rather than at start, so a game
+// with the sound off never starts the writer or loads the sound library. The
+// first tone waits a bounded time for the device, or the first notes would
+// be lost while it opens.
+class SpeakerFromFirstTone final : public console::Speaker {
+ public:
+  void ToneOn(int hertz) override {
+    if (!speaker_) {
+      speaker_.emplace();
+      speaker_->WaitForDevice(std::chrono::milliseconds(250));
+    }
+    speaker_->ToneOn(hertz);
+  }
+  void ToneOff() override {
+    if (speaker_) speaker_->ToneOff();
+  }
+  void Abort() override {
+    if (speaker_) speaker_->Abort();
+  }
+
+ private:
+  std::optional<console::AlsaSpeaker> speaker_;
+};
+
 // Every way out of the game arrives here as a ProgramExit; the try block's
 // objects are gone by then, so the terminal is restored and the sound off.
 console::ProgramExit Play(console::Charset charset) {
   try {
-    console::AlsaSpeaker speaker;
+    SpeakerFromFirstTone speaker;
     console::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, speaker, charset);
     game::GameState state;
     game::RunGame(console, state);
