@@ -4,7 +4,7 @@ BUILD      ?= build
 TEST_BUILD ?= build-test
 JOBS       ?= $(shell nproc)
 
-.PHONY: all run test deps test-deps clean
+.PHONY: all run test deps test-deps clean install package bench fuzz screenshots
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DWORTFINK_TESTS=OFF
@@ -32,7 +32,38 @@ deps:
 	tools/install-deps build
 
 test-deps:
-	tools/install-deps build test
+	tools/install-deps build test e2e fuzz package
+
+# Installs under PREFIX: the game to PREFIX/games, its manual page to
+# PREFIX/share/man/man6 (DESTDIR is honoured).
+PREFIX ?= /usr/local
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package (section games) in $(BUILD)/.
+package: all
+	tools/install-deps package
+	cd $(BUILD) && cpack -G DEB
+
+# Prints every figure of bench/ side by side with the C reference program.
+BENCH_BUILD ?= build-bench
+bench:
+	tools/install-deps build bench
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DWORTFINK_TESTS=OFF -DWORTFINK_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	bench/run $(BENCH_BUILD)
+
+# Runs each libFuzzer target for FUZZ_SECONDS; new inputs collect in fuzz-out/.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 120
+fuzz:
+	tools/install-deps build fuzz
+	tests/fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) fuzz-out
+
+# The README's PNG screenshots, from a real game in tmux.
+screenshots: all
+	tools/install-deps screenshot
+	tools/screenshots $(BUILD)/wortfink docs
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -45,6 +45,8 @@ class Console {
   std::string ReadTypedLine(int maxLength);
   static char UpperCaseChar(char character);
 
+  // The players want sound: the speaker may open its device in the background.
+  virtual void PrepareSound() {}
   virtual void ToneOn(int hertz) = 0;
   virtual void ToneOff() = 0;
   virtual void WaitMilliseconds(int count) = 0;

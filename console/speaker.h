@@ -11,6 +11,9 @@ class Speaker {
   virtual void ToneOff() = 0;
   // Silence now, without draining what is queued: the break and signal exits.
   virtual void Abort() { ToneOff(); }
+  // Sound has been asked for: a speaker may get its device ready now, in the
+  // background, so that the first tone starts on time.
+  virtual void Prepare() {}
 };
 
 class SilentSpeaker final : public Speaker {

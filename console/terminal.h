@@ -60,6 +60,7 @@ class TerminalConsole final : public Console {
   TerminalConsole(int inputFd, int outputFd, Speaker& speaker, Charset charset);
   ~TerminalConsole() override = default;
 
+  void PrepareSound() override { speaker_.Prepare(); }
   void ToneOn(int hertz) override { speaker_.ToneOn(hertz); }
   void ToneOff() override { speaker_.ToneOff(); }
   // Shows what is pending, then sleeps until a deadline on CLOCK_MONOTONIC

@@ -24,12 +24,16 @@ void WriteLine(int fd, std::string_view text) {
   [[maybe_unused]] const ssize_t ignored = write(fd, line.data(), line.size());
 }
 
-// Opens the sound device at the first tone rather than at start, so a game
-// with the sound off never starts the writer or loads the sound library. The
-// first tone waits a bounded time for the device, or the first notes would
-// be lost while it opens.
-class SpeakerFromFirstTone final : public console::Speaker {
+// Opens the sound device once the players ask for sound rather than at start,
+// so a game with the sound off never starts the writer or loads the sound
+// library, and the device is ready long before the first correct answer.
+class SpeakerOnDemand final : public console::Speaker {
  public:
+  void Prepare() override {
+    if (!speaker_) speaker_.emplace();
+  }
+  // Not reached in play, where the sound prompt prepares first; then the
+  // first tone waits a bounded time so that its notes are not lost.
   void ToneOn(int hertz) override {
     if (!speaker_) {
       speaker_.emplace();
@@ -52,7 +56,7 @@ class SpeakerFromFirstTone final : public console::Speaker {
 // objects are gone by then, so the terminal is restored and the sound off.
 console::ProgramExit Play(console::Charset charset) {
   try {
-    SpeakerFromFirstTone speaker;
+    SpeakerOnDemand speaker;
     console::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, speaker, charset);
     game::GameState state;
     game::RunGame(console, state);

@@ -225,6 +225,8 @@ void AskPlayerName(console::Console& console, std::int8_t player,
 void AskSound(console::Console& console, const words::HeaderLine& headerLine,
               jingle::SoundState& soundState) {
   soundState = AskForKey(console, headerLine, kSoundPrompt);
+  // The device opens while the first board is played, not at the first tone.
+  if (soundState == 'Y') console.PrepareSound();
 }
 
 void AskAnotherGame(console::Console& console, const words::HeaderLine& headerLine,

@@ -110,6 +110,8 @@ TEST(GameKeyPromptsTest, AcceptTheirKeysInEitherCase) {
     ScriptedConsole console;
     console.Keys(std::string(1, c.key));
     EXPECT_EQ(PromptNamed(c.prompt).ask(console), c.answer);
+    // Only a yes to sound gets the speaker ready, before any tone.
+    EXPECT_EQ(console.SoundPreparations(), c.prompt == "Sound" && c.answer == 'Y' ? 1 : 0);
   }
 }
 

@@ -262,6 +262,11 @@ class Terminal:
             if time.monotonic() > end:
                 raise TimedOut("the tmux server %d did not end" % self.server_pid)
             time.sleep(0.01)
+        # The server leaves its socket behind; remove ours so runs do not pile up.
+        path = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), "tmux-%d" % os.getuid(),
+                            self.socket)
+        if os.path.exists(path):
+            os.unlink(path)
 
     def __enter__(self):
         return self

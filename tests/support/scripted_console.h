@@ -46,6 +46,7 @@ class ScriptedConsole : public console::Console {
   std::int64_t NowMs() const { return nowMs_; }
   const std::vector<SoundEvent>& Sound() const { return sound_; }
   bool ToneSounding() const { return toneHertz_ != 0; }
+  int SoundPreparations() const { return soundPreparations_; }
 
   // Reading the screen: rows as CP437 strings, one cell's colours.
   std::string Row(int row) const { return Screen().RowText(row); }
@@ -55,6 +56,7 @@ class ScriptedConsole : public console::Console {
   // The whole screen, rows numbered and edged with '|', for failure messages.
   std::string Dump() const;
 
+  void PrepareSound() override { ++soundPreparations_; }
   void ToneOn(int hertz) override;
   void ToneOff() override;
   void WaitMilliseconds(int count) override;
@@ -73,6 +75,7 @@ class ScriptedConsole : public console::Console {
   int reseeds_ = 0;
   std::int64_t nowMs_ = 0;
   int toneHertz_ = 0;
+  int soundPreparations_ = 0;
   std::vector<SoundEvent> sound_;
 };
 
