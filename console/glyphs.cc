@@ -2,11 +2,10 @@
 
 #include "console/glyphs.h"
 
-#include <langinfo.h>
-
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <cctype>
+#include <initializer_list>
 
 namespace console {
 namespace {
@@ -129,11 +128,31 @@ std::optional<std::uint8_t> Cp437FromCodePoint(char32_t codePoint) {
   return static_cast<std::uint8_t>(found - kGlyphs.begin());
 }
 
-Charset CharsetFromLocale() {
-  const char* codeset = nl_langinfo(CODESET);
-  const bool utf8 = codeset != nullptr &&
-                    (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-  return utf8 ? Charset::kUtf8 : Charset::kAscii;
+namespace {
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+}  // namespace
+
+// A locale name is language[_territory][.codeset][@modifier].
+Charset CharsetFromEnvironment(const char* lcAll, const char* lcCtype, const char* lang) {
+  std::string_view name;
+  for (const char* candidate : {lcAll, lcCtype, lang}) {
+    if (candidate != nullptr && *candidate != '\0') {
+      name = candidate;
+      break;
+    }
+  }
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return Charset::kAscii;
+  const std::string_view codeset = name.substr(dot + 1, name.find('@', dot) - dot - 1);
+  return SameLetters(codeset, "UTF-8") || SameLetters(codeset, "utf8") ? Charset::kUtf8
+                                                                       : Charset::kAscii;
 }
 
 }  // namespace console

@@ -28,7 +28,10 @@ std::string_view Glyph(std::uint8_t code, Charset charset);
 // caller's (ASCII bytes are their own codes).
 std::optional<std::uint8_t> Cp437FromCodePoint(char32_t codePoint);
 
-// From the process locale (setlocale must have run): UTF-8 or plain ASCII.
-Charset CharsetFromLocale();
+// From the locale the environment names (LC_ALL, else LC_CTYPE, else LANG;
+// null or empty counts as unset): UTF-8 when its codeset is UTF-8, else plain
+// ASCII. Read from the names rather than through setlocale, which would load
+// the locale's tables for nothing but this answer.
+Charset CharsetFromEnvironment(const char* lcAll, const char* lcCtype, const char* lang);
 
 }  // namespace console

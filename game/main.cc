@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <clocale>
 #include <cstdlib>
 #include <exception>
 #include <optional>
@@ -76,8 +75,8 @@ int main() {
     WriteLine(STDERR_FILENO, problem);
     return 1;
   }
-  std::setlocale(LC_CTYPE, "");
-  const console::ProgramExit exit = Play(console::CharsetFromLocale());
+  const console::ProgramExit exit = Play(console::CharsetFromEnvironment(
+      std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")));
   if (!exit.message.empty()) WriteLine(STDERR_FILENO, exit.message);
   return exit.code;
 }
