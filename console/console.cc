@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace console {
@@ -8,6 +10,8 @@ char Console::ReadKeystroke() {
   return KeystrokeCharacter(NextKeyOrBreak());
 }
 
+// The line keeps every key typed, so erasing keys past the maximum leaves the
+// first ones whole; only the result is cut to the maximum.
 std::string Console::ReadTypedLine(int maxLength) {
   std::string text;
   for (;;) {
@@ -15,6 +19,7 @@ std::string Console::ReadTypedLine(int maxLength) {
     switch (key.kind) {
       case Key::Kind::kEnter:
         NewLine();
+        text.resize(std::min(text.size(), static_cast<std::size_t>(std::max(maxLength, 0))));
         return text;
       case Key::Kind::kBackspace:
         if (!text.empty()) {
@@ -23,10 +28,8 @@ std::string Console::ReadTypedLine(int maxLength) {
         }
         break;
       case Key::Kind::kCharacter:
-        if (static_cast<int>(text.size()) < maxLength) {
-          text.push_back(static_cast<char>(key.character));
-          WriteCharacter(static_cast<char>(key.character));
-        }
+        text.push_back(static_cast<char>(key.character));
+        WriteCharacter(static_cast<char>(key.character));
         break;
       case Key::Kind::kNoCharacter:
       case Key::Kind::kBreak:

@@ -41,7 +41,8 @@ class Console {
   // without a character gives.
   char ReadKeystroke();
   // Echoes what is typed; Backspace erases the last character, Enter ends the
-  // line and moves to the next row. Keys past the maximum are refused.
+  // line and moves to the next row. Returns the line's first maxLength
+  // characters.
   std::string ReadTypedLine(int maxLength);
   static char UpperCaseChar(char character);
 

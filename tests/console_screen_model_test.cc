@@ -74,7 +74,30 @@ TEST(TypedLine, EchoesErasesAndKeepsTheFirstMaximumCharacters) {
   console.MoveCursor(1, 15);
   console.TypeLine(std::string(35, 'a'));
   EXPECT_EQ(console.ReadTypedLine(30), std::string(30, 'a'));
-  EXPECT_EQ(console.TextAt(1, 15), std::string(30, 'a'));
+  EXPECT_EQ(console.TextAt(1, 15), std::string(35, 'a'));
+}
+
+// The line holds every key typed, echoed, and only the result is cut: erasing
+// keys typed past the maximum leaves the first ones whole.
+TEST(TypedLine, KeysPastTheMaximumAreEchoedAndCanBeErased) {
+  struct Case {
+    std::string keys;
+    std::string line;
+    std::string echo;
+  };
+  const std::string first30 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+  const Case cases[] = {
+      {first30 + "45678\b\b\b\b\b", first30, first30},
+      {first30 + "456\b\b\b\b", first30.substr(0, 29), first30.substr(0, 29)},
+      {first30 + "45\bX", first30, first30 + "4X"},
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole console;
+    console.MoveCursor(18, 12);
+    console.Keys(c.keys).Keys("\r");
+    EXPECT_EQ(console.ReadTypedLine(30), c.line) << c.keys;
+    EXPECT_EQ(console.TextAt(18, 12), c.echo) << c.keys;
+  }
 }
 
 TEST(TypedLine, BackspaceOnAnEmptyLineAndKeysWithoutCharacterChangeNothing) {
