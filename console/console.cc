@@ -10,6 +10,14 @@ char Console::ReadKeystroke() {
   return KeystrokeCharacter(NextKeyOrBreak());
 }
 
+namespace {
+
+// As a DOS line read, a line holds at most 255 characters; further keys are
+// refused, so a key held down cannot fill the screen and scroll it away.
+constexpr std::size_t kLineCapacity = 255;
+
+}  // namespace
+
 // The line keeps every key typed, so erasing keys past the maximum leaves the
 // first ones whole; only the result is cut to the maximum.
 std::string Console::ReadTypedLine(int maxLength) {
@@ -28,8 +36,10 @@ std::string Console::ReadTypedLine(int maxLength) {
         }
         break;
       case Key::Kind::kCharacter:
-        text.push_back(static_cast<char>(key.character));
-        WriteCharacter(static_cast<char>(key.character));
+        if (text.size() < kLineCapacity) {
+          text.push_back(static_cast<char>(key.character));
+          WriteCharacter(static_cast<char>(key.character));
+        }
         break;
       case Key::Kind::kNoCharacter:
       case Key::Kind::kBreak:

@@ -42,7 +42,8 @@ class Console {
   char ReadKeystroke();
   // Echoes what is typed; Backspace erases the last character, Enter ends the
   // line and moves to the next row. Returns the line's first maxLength
-  // characters.
+  // characters; the line itself holds at most 255, and keys past that are
+  // refused.
   std::string ReadTypedLine(int maxLength);
   static char UpperCaseChar(char character);
 

@@ -100,6 +100,19 @@ TEST(TypedLine, KeysPastTheMaximumAreEchoedAndCanBeErased) {
   }
 }
 
+TEST(TypedLine, AFullLineRefusesFurtherKeysAndNeverScrollsTheScreen) {
+  ScriptedConsole console;
+  console.WriteText("header");
+  console.MoveCursor(18, 12);
+  console.Keys(std::string(300, 'x')).Keys("\b").Keys("\r");
+  EXPECT_EQ(console.ReadTypedLine(30), std::string(30, 'x'));
+  EXPECT_EQ(console.TextAt(1, 1), "header");
+  // 255 echoed from column 18 fill the rest of row 12 (63), rows 13 and 14,
+  // and 32 cells of row 15; the Backspace takes one of those back.
+  EXPECT_EQ(console.TextAt(1, 15), std::string(31, 'x'));
+  EXPECT_EQ(console.TextAt(1, 16), "");
+}
+
 TEST(TypedLine, BackspaceOnAnEmptyLineAndKeysWithoutCharacterChangeNothing) {
   ScriptedConsole console;
   console.MoveCursor(18, 12);
