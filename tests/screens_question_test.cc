@@ -15,11 +15,7 @@ namespace {
 using testing_support::ScriptedConsole;
 using testing_support::SoundEvent;
 
-std::string Line(int column, const std::string& text) {
-  std::string line = std::string(static_cast<std::size_t>(column - 1), ' ') + text;
-  line.resize(80, ' ');
-  return line;
-}
+using testing_support::Line;
 
 // Remembers rows 15 and 22 as they stood when the first tone began.
 class ToneWatchingConsole : public ScriptedConsole {

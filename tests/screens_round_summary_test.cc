@@ -11,11 +11,7 @@ namespace {
 
 using testing_support::ScriptedConsole;
 
-std::string Line(int column, const std::string& text) {
-  std::string line = std::string(static_cast<std::size_t>(column - 1), ' ') + text;
-  line.resize(80, ' ');
-  return line;
-}
+using testing_support::Line;
 
 const words::HeaderLine kHeader{"WORTFINK - GERMAN WORDS"};
 

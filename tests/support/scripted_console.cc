@@ -9,6 +9,13 @@ namespace testing_support {
 
 using console::Key;
 
+std::string Line(int column, std::string_view text) {
+  std::string line(static_cast<std::size_t>(column - 1), ' ');
+  line += text;
+  line.resize(console::kColumns, ' ');
+  return line;
+}
+
 ScriptedConsole& ScriptedConsole::Keys(std::string_view bytes) {
   for (char byte : bytes) {
     switch (byte) {

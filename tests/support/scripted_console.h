@@ -23,6 +23,10 @@ struct SoundEvent {
   friend bool operator==(const SoundEvent&, const SoundEvent&) = default;
 };
 
+// An 80-column row as a test expects it: the text from column (1-based) on,
+// blanks everywhere else.
+std::string Line(int column, std::string_view text);
+
 class ScriptedConsole : public console::Console {
  public:
   explicit ScriptedConsole(std::uint64_t seed = 1) : random_(seed) {}
