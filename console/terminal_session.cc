@@ -2,6 +2,7 @@
 
 #include "console/terminal_session.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -64,18 +65,22 @@ void DisarmCrashRestore() {
   }
 }
 
-// Writes all of data, retrying after signals; gives up on any other error,
-// since a terminal that is gone cannot be restored anyway.
-void WriteAll(int fd, std::string_view data) {
+}  // namespace
+
+bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t written = write(fd, data.data(), data.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    data.remove_prefix(static_cast<std::size_t>(written));
+    if (written > 0) {
+      data.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd writable{fd, POLLOUT, 0};
+      if (poll(&writable, 1, -1) < 0 && errno != EINTR) return false;
+    } else if (written == 0 || errno != EINTR) {
+      return false;
+    }
   }
+  return true;
 }
-
-}  // namespace
 
 TerminalSession::TerminalSession(int inputFd, int outputFd)
     : inputFd_(inputFd), outputFd_(outputFd) {

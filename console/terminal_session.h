@@ -6,8 +6,14 @@
 #include <termios.h>
 
 #include <string>
+#include <string_view>
 
 namespace console {
+
+// Writes all of data, so that the terminal never sees half an escape
+// sequence: retries after signals, and on a terminal that another program
+// left non-blocking waits until it takes more. False on any other error.
+bool WriteAll(int fd, std::string_view data);
 
 class TerminalSession {
  public:

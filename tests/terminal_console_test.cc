@@ -2,6 +2,7 @@
 // terminal sends them, the lone Esc, waits and the break cutting them short,
 // the end of input, and the settings put back afterwards.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -244,6 +245,46 @@ TEST_F(TerminalConsoleTest, EndOfInputEndsWithCodeOneAndAMessage) {
   EXPECT_EQ(exit.code, 1);
   EXPECT_FALSE(exit.message.empty());
   EXPECT_EQ(exit.message.find('\n'), std::string::npos);
+}
+
+// A terminal that another program left non-blocking, with its output buffer
+// full when the game draws: the frame waits for room instead of ending the
+// game, and the restore sequence still goes out whole.
+TEST(TerminalConsoleNonBlockingTest, FullOutputWaitsForRoom) {
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
+  const std::string filler(4096, 'x');
+  while (write(slave, filler.data(), filler.size()) > 0) {
+  }
+  ASSERT_EQ(errno, EAGAIN);
+  std::string output;
+  std::thread reader;
+  {
+    RecordingSpeaker speaker;
+    TerminalConsole console(slave, slave, speaker, console::Charset::kUtf8);
+    console.WriteText("READY");
+    reader = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      char buffer[4096];
+      pollfd readable{master, POLLIN, 0};
+      while (poll(&readable, 1, 500) > 0) {
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0) break;
+        output.append(buffer, static_cast<std::size_t>(got));
+      }
+    });
+    EXPECT_NO_THROW(console.WaitMilliseconds(1));
+  }
+  reader.join();
+  EXPECT_NE(output.find("READY"), std::string::npos);
+  EXPECT_TRUE(output.ends_with(console::kRestoreSequence));
+  close(master);
+  close(slave);
 }
 
 TEST_F(TerminalConsoleTest, SettingsComeBackAndRestoreIsSafeTwice) {
