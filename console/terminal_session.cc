@@ -65,6 +65,14 @@ void DisarmCrashRestore() {
   }
 }
 
+// From a background process group tcsetattr stops the process (SIGTTOU);
+// the SIGCONT that continues it interrupts the call, since the handlers have
+// no SA_RESTART, so it is made again.
+void SetAttributes(int fd, const termios& settings) {
+  while (tcsetattr(fd, TCSANOW, &settings) != 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
 bool WriteAll(int fd, std::string_view data) {
@@ -100,7 +108,7 @@ void TerminalSession::EnterRaw() {
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(inputFd_, TCSANOW, &raw);
+  SetAttributes(inputFd_, raw);
   active_ = true;
 }
 
@@ -119,7 +127,7 @@ void TerminalSession::Restore() {
   active_ = false;
   DisarmCrashRestore();
   WriteAll(outputFd_, kRestoreSequence);
-  tcsetattr(inputFd_, TCSANOW, &saved_);
+  SetAttributes(inputFd_, saved_);
 }
 
 }  // namespace console
