@@ -437,7 +437,9 @@ void AlsaSpeaker::Stamp(int hertz) {
     AppendBounded(state_->log, stamp);
     // Until the device is ready tones are silent: nothing is queued for later.
     if (state_->stats.device != SoundDevice::kReady || state_->closing) return;
-    if (state_->queue.size() < kMaxStamps) state_->queue.push_back(stamp);
+    // A writer this far behind plays the backlog as one late window anyway;
+    // the newest stamp must stay, or a dropped ToneOff leaves a tone on.
+    AppendBounded(state_->queue, stamp);
   }
   state_->wake.notify_one();
 }
