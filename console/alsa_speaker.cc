@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <system_error>
 #include <utility>
 
 #include "console/square_wave.h"
@@ -384,14 +385,22 @@ void RunWriter(std::shared_ptr<AlsaSpeakerState> state) {
 }
 
 // The writer takes no signals: they belong to the main thread, whose
-// blocking reads they must interrupt. Faults stay deliverable.
-std::thread StartWithSignalsBlocked(std::shared_ptr<AlsaSpeakerState> state) {
+// blocking reads they must interrupt. Faults stay deliverable. Without a
+// thread the speaker is silent, as without a device, and the main thread
+// gets its signals back either way.
+std::thread StartWithSignalsBlocked(const std::shared_ptr<AlsaSpeakerState>& state) {
   sigset_t all;
   sigfillset(&all);
   for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigdelset(&all, fault);
   sigset_t previous;
   pthread_sigmask(SIG_SETMASK, &all, &previous);
-  std::thread writer(RunWriter, std::move(state));
+  std::thread writer;
+  try {
+    writer = std::thread(RunWriter, state);
+  } catch (const std::system_error&) {
+    state->stats.device = SoundDevice::kNone;
+    state->finished = true;
+  }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return writer;
 }
@@ -414,7 +423,7 @@ AlsaSpeaker::~AlsaSpeaker() {
   lock.unlock();
   // A writer stuck in a frozen sound system keeps its own share of the state.
   if (finished) {
-    writer_.join();
+    if (writer_.joinable()) writer_.join();
   } else {
     writer_.detach();
   }
