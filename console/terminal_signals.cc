@@ -104,9 +104,12 @@ RaisedSignals SignalWatch::Take() {
   return raised;
 }
 
+bool SignalWatch::CanStop() const {
+  return installed_[static_cast<std::size_t>(IndexOf(SIGTSTP))];
+}
+
 void SignalWatch::StopProcess() {
-  const std::size_t index = static_cast<std::size_t>(IndexOf(SIGTSTP));
-  if (!installed_[index]) return;
+  if (!CanStop()) return;
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);

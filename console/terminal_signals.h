@@ -33,10 +33,11 @@ class SignalWatch {
   // The signals recorded since the last call, which are then cleared.
   RaisedSignals Take();
   // Stops the process group as SIGTSTP from the terminal would without the
-  // handler, and returns once the process is continued. Does nothing where SIGTSTP was ignored at
-  // start (a shell without job control could never continue it).
+  // handler, and returns once the process is continued. Does nothing where
+  // SIGTSTP was ignored at start (a shell without job control could never
+  // continue it).
   void StopProcess();
-  bool CanStop() const { return installed_[3]; }
+  bool CanStop() const;
 
  private:
   static constexpr std::array<int, 6> kSignals = {SIGINT,  SIGHUP,  SIGTERM,
