@@ -7,6 +7,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import time
 
 from game import LIGHT_GREEN, Game
@@ -306,6 +307,62 @@ def exit_ctrl_c_during_melody(program):
         check_clean_exit(t, result, 255)
         check_break_shown(t)
         assert "PRESS ANY KEY" not in t.row(22), "Ctrl+C waited for the phrase to end"
+
+
+# Phrase Y, and all eight phrases: notes, gaps and final waits, in seconds.
+FIRST_PHRASE_S = 2.008
+WHOLE_MELODY_S = 16.120
+
+
+@scenario
+def sound_on_without_a_device(program):
+    """Sound on where ALSA has no usable device: the game plays through
+    silently, nothing is printed, and the phrases still take their time."""
+    with tempfile.TemporaryDirectory(prefix="wortfink-e2e-alsa-") as alsa_dir:
+        config = os.path.join(alsa_dir, "asound.conf")
+        with open(config, "w") as f:
+            f.write("pcm.!default { type hw card 9 }\n")
+        play_without_a_device(program, config)
+
+
+def play_without_a_device(program, config):
+    with Terminal(program, env={"ALSA_CONFIG_PATH": config}) as t:
+        g = Game(t.go())
+        g.setup(["Uwe"], sound="y")
+        g.board(1, "Uwe", 0, 1)
+        t.keys("1")
+        right = g.question(1, "Uwe", 0)
+        start = time.monotonic()
+        t.keys(right)
+        score = g.verdict(1, "Uwe", 0, right, right)
+        phrase_s = time.monotonic() - start
+        assert phrase_s >= FIRST_PHRASE_S, "the first phrase took only %.3f s" % phrase_s
+        t.keys(" ")
+        for round_ in range(2, 10):
+            score = g.turn(1, "Uwe", score, round_, right=False)
+        g.board(1, "Uwe", score, 10)
+        t.keys("1")
+        right = g.question(1, "Uwe", score)
+        wrong = "ABC"[("ABC".index(right) + 1) % 3]
+        t.keys(wrong)
+        g.verdict(1, "Uwe", score, wrong, right)
+        # Timed from before the key that ends the last turn, so a slow send
+        # can only lengthen what is measured.
+        start = time.monotonic()
+        t.keys(" ")
+        t.wait_screen(27, 20, "PRESS ANY KEY TO CONTINUE.", (54, 20), deadline=60)
+        melody_s = time.monotonic() - start
+        assert melody_s >= WHOLE_MELODY_S, "the final melody took only %.3f s" % melody_s
+        print("first phrase %.3f s, final melody %.3f s" % (phrase_s, melody_s))
+        t.keys(" ")
+        g.play_again_prompt()
+        t.keys("n")
+        check_clean_exit(t, t.result(), 0)
+        g.closing_notice_left()
+        # ALSA's own messages begin "ALSA lib" and name the pcm.
+        output = t.raw_output()
+        for word in (b"ALSA", b"pcm", b"snd_"):
+            assert word not in output, "%r reached the terminal" % word
 
 
 @scenario

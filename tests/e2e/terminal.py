@@ -84,12 +84,13 @@ class Terminal:
 
     pane_command, when given, is a shell command line run in the pane instead
     (for job control from an interactive shell); {wrapper} in it expands to
-    the wrapper command line.
+    the wrapper command line. env adds variables to the program's environment.
     """
 
     count = 0
 
-    def __init__(self, program, columns=80, rows=25, pane_command=None, trap_hup=False):
+    def __init__(self, program, columns=80, rows=25, pane_command=None, trap_hup=False,
+                 env=None):
         Terminal.count += 1
         self.columns, self.rows = columns, rows
         self.dir = tempfile.mkdtemp(prefix="wortfink-e2e-")
@@ -112,8 +113,9 @@ class Terminal:
         self.env = env
         # The wrapper waits on its fifo, so the options are in place before
         # the program starts.
+        extra = [arg for name, value in (env or {}).items() for arg in ("-e", name + "=" + value)]
         self.tmux("new-session", "-d", "-s", "e2e", "-x", str(columns), "-y", str(rows),
-                  "-e", "LANG=C.UTF-8", "-e", "LC_ALL=C.UTF-8", "sh", "-c", command, ";",
+                  "-e", "LANG=C.UTF-8", "-e", "LC_ALL=C.UTF-8", *extra, "sh", "-c", command, ";",
                   "set-option", "-g", "remain-on-exit", "on", ";",
                   "set-option", "-g", "window-size", "manual")
         self.server_pid = int(self.tmux("display-message", "-p", "#{pid}").strip())
