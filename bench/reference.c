@@ -9,15 +9,15 @@
 #define MAKER_NOTICE "Sable-Tailed Software proudly presents"
 
 static const char kScreen[] =
-    ESC "[0;91;40m" ESC "[H" ESC "[2J"
-    "          SABLE-TAILED SOFTWARE`S BEGINNING GERMAN SHAREWARE WORTFINK"
-    ESC "[2;26H" ESC "[92m" MAKER_NOTICE
-    ESC "[10;1H           Hallo!  Fasten your seat belts, it`s time for Sable-Tailed"
-    ESC "[11;1H           Software`s Beginning German Shareware Wortfink!  This multiple"
-    ESC "[12;1H           choice game has 312 words in 10 categories, including Animals,"
-    ESC "[13;1H           At The Beach, Colors, and At Home."
-    ESC "[20;27HPress any key to continue."
-    ESC "[20;54H";
+    ESC "[0;91;40m" ESC "[H" ESC
+        "[2J"
+        "          SABLE-TAILED SOFTWARE`S BEGINNING GERMAN SHAREWARE WORTFINK" ESC "[2;26H" ESC
+        "[92m" MAKER_NOTICE ESC
+        "[10;1H           Hallo!  Fasten your seat belts, it`s time for Sable-Tailed" ESC
+        "[11;1H           Software`s Beginning German Shareware Wortfink!  This multiple" ESC
+        "[12;1H           choice game has 312 words in 10 categories, including Animals," ESC
+        "[13;1H           At The Beach, Colors, and At Home." ESC
+        "[20;27HPress any key to continue." ESC "[20;54H";
 
 int main(void) {
   struct termios saved;
@@ -27,7 +27,8 @@ int main(void) {
   if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return 1;
 
   int status = 0;
-  if (write(STDOUT_FILENO, kScreen, sizeof kScreen - 1) != (ssize_t)(sizeof kScreen - 1)) status = 1;
+  if (write(STDOUT_FILENO, kScreen, sizeof kScreen - 1) != (ssize_t)(sizeof kScreen - 1))
+    status = 1;
   char key;
   if (read(STDIN_FILENO, &key, 1) != 1) status = 1;
 
