@@ -11,15 +11,15 @@
 
 #include "bench/pty_run.h"
 #include "console/speaker.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 #include "jingle/jingle.h"
 
 namespace {
 
 class StampingSpeaker final : public console::Speaker {
  public:
-  void ToneOn(int) override { starts.push_back(bench::NowNs()); }
-  void ToneOff() override {}
+  void ToneOn(int, console::ToneTime) override { starts.push_back(bench::NowNs()); }
+  void ToneOff(console::ToneTime) override {}
   std::vector<std::int64_t> starts;
 };
 

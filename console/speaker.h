@@ -2,15 +2,24 @@
 // tone lasts is the console's wait, so a speaker never blocks.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 namespace console {
+
+// When a tone change should sound: the deadline, in nanoseconds of the
+// console's wait clock, of the wait the change directly follows; empty for
+// "now". A melody's notes then sound on their table's grid however late the
+// call itself runs.
+using ToneTime = std::optional<std::int64_t>;
 
 class Speaker {
  public:
   virtual ~Speaker() = default;
-  virtual void ToneOn(int hertz) = 0;
-  virtual void ToneOff() = 0;
+  virtual void ToneOn(int hertz, ToneTime at) = 0;
+  virtual void ToneOff(ToneTime at) = 0;
   // Silence now, without draining what is queued: the break and signal exits.
-  virtual void Abort() { ToneOff(); }
+  virtual void Abort() { ToneOff({}); }
   // Sound has been asked for: a speaker may get its device ready now, in the
   // background, so that the first tone starts on time.
   virtual void Prepare() {}
@@ -18,8 +27,8 @@ class Speaker {
 
 class SilentSpeaker final : public Speaker {
  public:
-  void ToneOn(int) override {}
-  void ToneOff() override {}
+  void ToneOn(int, ToneTime) override {}
+  void ToneOff(ToneTime) override {}
 };
 
 }  // namespace console

@@ -3,15 +3,13 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <exception>
-#include <optional>
 #include <string_view>
 #include <utility>
 
-#include "console/alsa_speaker.h"
-#include "console/terminal.h"
+#include "console/sound/speaker_on_demand.h"
+#include "console/terminal/terminal.h"
 #include "game/game_state.h"
 #include "game/run_game.h"
 
@@ -23,39 +21,11 @@ void WriteLine(int fd, std::string_view text) {
   [[maybe_unused]] const ssize_t ignored = write(fd, line.data(), line.size());
 }
 
-// Opens the sound device once the players ask for sound rather than at start,
-// so a game with the sound off never starts the writer or loads the sound
-// library, and the device is ready long before the first correct answer.
-class SpeakerOnDemand final : public console::Speaker {
- public:
-  void Prepare() override {
-    if (!speaker_) speaker_.emplace();
-  }
-  // Not reached in play, where the sound prompt prepares first; then the
-  // first tone waits a bounded time so that its notes are not lost.
-  void ToneOn(int hertz) override {
-    if (!speaker_) {
-      speaker_.emplace();
-      speaker_->WaitForDevice(std::chrono::milliseconds(250));
-    }
-    speaker_->ToneOn(hertz);
-  }
-  void ToneOff() override {
-    if (speaker_) speaker_->ToneOff();
-  }
-  void Abort() override {
-    if (speaker_) speaker_->Abort();
-  }
-
- private:
-  std::optional<console::AlsaSpeaker> speaker_;
-};
-
 // Every way out of the game arrives here as a ProgramExit; the try block's
 // objects are gone by then, so the terminal is restored and the sound off.
 console::ProgramExit Play(console::Charset charset) {
   try {
-    SpeakerOnDemand speaker;
+    console::SpeakerOnDemand speaker;
     console::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, speaker, charset);
     game::GameState state;
     game::RunGame(console, state);

@@ -53,7 +53,7 @@ struct ColumnPlace {
   int pointsColumn;
 };
 constexpr auto kColumnPlaces = [] {
-  words::OneBased<ColumnPlace, 3> places;
+  common::OneBased<ColumnPlace, 3> places;
   places[1] = {8, 15};
   places[2] = {33, 40};
   places[3] = {58, 65};

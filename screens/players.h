@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/bounded_text.h"
 #include "console/console.h"
-#include "words/bounded_text.h"
 
 namespace screens {
 
-using PlayerName = words::BoundedText<30>;
-using Names = words::OneBased<PlayerName, 4>;
-using Scores = words::OneBased<std::int16_t, 4>;
+using PlayerName = common::BoundedText<30>;
+using Names = common::OneBased<PlayerName, 4>;
+using Scores = common::OneBased<std::int16_t, 4>;
 
 // Player 1 white, 2 light magenta, 3 light green, 4 yellow; others unchanged.
 void SetPlayerColour(console::Console& console, int player);

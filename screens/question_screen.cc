@@ -17,7 +17,7 @@ constexpr int kPromptRow = 22;
 constexpr int kWrongColour = 7;
 
 constexpr auto kAnswerLabels = [] {
-  words::OneBased<std::string_view, 3> labels;
+  common::OneBased<std::string_view, 3> labels;
   labels[1] = "   A.  ";
   labels[2] = "   B.  ";
   labels[3] = "   C.  ";

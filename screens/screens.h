@@ -30,7 +30,7 @@ void ShowFinalStandings(console::Console& console, std::int8_t playerCount, Name
                         Scores scores, const words::HeaderLine& headerLine,
                         jingle::SoundState& soundState);
 
-using RatingText = words::BoundedText<30>;
+using RatingText = common::BoundedText<30>;
 // Assigns the phrase for a score (a score in no range assigns nothing), then
 // converts the text's positions 3..14 to display form.
 void RatingPhrase(std::int16_t score, RatingText& ratingText);
@@ -42,7 +42,7 @@ struct RankedEntry {
   int player = 1;
   friend bool operator==(const RankedEntry&, const RankedEntry&) = default;
 };
-using Ranking = words::OneBased<RankedEntry, 4>;
+using Ranking = common::OneBased<RankedEntry, 4>;
 // Entries 1..playerCount in non-increasing score order, as the exchange pass
 // leaves them; the entries after playerCount stay as given, in player order.
 Ranking RankPlayers(std::int8_t playerCount, const Names& names, const Scores& scores);

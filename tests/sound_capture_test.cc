@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "console/square_wave.h"
+#include "console/sound/square_wave.h"
 #include "tests/sound/capture_analysis.h"
 #include "tests/sound/child_process.h"
 

@@ -10,7 +10,7 @@
 #include <iostream>
 #include <thread>
 
-#include "console/square_wave.h"
+#include "console/sound/square_wave.h"
 #include "tests/sound/capture_analysis.h"
 #include "tests/sound/child_process.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/square_wave.h"
+#include "console/sound/square_wave.h"
 #include "tests/sound/capture_analysis.h"
 
 namespace console {

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 namespace {
 
@@ -33,8 +33,10 @@ double MsSince(Clock::time_point start) {
 
 class RecordingSpeaker final : public console::Speaker {
  public:
-  void ToneOn(int hertz) override { events.push_back("on " + std::to_string(hertz)); }
-  void ToneOff() override { events.push_back("off"); }
+  void ToneOn(int hertz, console::ToneTime) override {
+    events.push_back("on " + std::to_string(hertz));
+  }
+  void ToneOff(console::ToneTime) override { events.push_back("off"); }
   void Abort() override { events.push_back("abort"); }
   std::vector<std::string> events;
 };

@@ -55,7 +55,7 @@ std::string Display(std::string_view stored) {
 }
 
 template <std::size_t N>
-bool PairwiseDifferent(const words::OneBased<words::BoundedText<N>, 3>& texts) {
+bool PairwiseDifferent(const common::OneBased<common::BoundedText<N>, 3>& texts) {
   return texts[1] != texts[2] && texts[1] != texts[3] && texts[2] != texts[3];
 }
 

@@ -28,13 +28,13 @@ char DrawDirection(console::Console& console) {
 }
 
 template <std::size_t N>
-bool PairwiseDifferent(const OneBased<BoundedText<N>, 3>& texts) {
+bool PairwiseDifferent(const common::OneBased<common::BoundedText<N>, 3>& texts) {
   return texts[1] != texts[2] && texts[1] != texts[3] && texts[2] != texts[3];
 }
 
 // The parts joined in full, then cut to the field's maximum.
 template <std::size_t N>
-BoundedText<N> Joined(std::initializer_list<std::string_view> parts) {
+common::BoundedText<N> Joined(std::initializer_list<std::string_view> parts) {
   std::array<char, N> buffer{};
   std::size_t size = 0;
   for (std::string_view part : parts) {
@@ -42,7 +42,7 @@ BoundedText<N> Joined(std::initializer_list<std::string_view> parts) {
     std::copy_n(part.data(), taken, buffer.begin() + static_cast<std::ptrdiff_t>(size));
     size += taken;
   }
-  return BoundedText<N>(std::string_view(buffer.data(), size));
+  return common::BoundedText<N>(std::string_view(buffer.data(), size));
 }
 
 // What each direction says before the given word, and its second prompt line.

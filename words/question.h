@@ -2,24 +2,25 @@
 // from its category, prompt, answers in random order and explanations.
 #pragma once
 
+#include "common/bounded_text.h"
 #include "console/console.h"
-#include "words/bounded_text.h"
 #include "words/word_bank.h"
 
 namespace words {
 
 struct QuestionRecord {
-  BoundedText<70> prompt1;
-  BoundedText<70> prompt2;
-  OneBased<BoundedText<60>, 3> answers;
-  OneBased<BoundedText<70>, 3> explanations;
+  common::BoundedText<70> prompt1;
+  common::BoundedText<70> prompt2;
+  common::OneBased<common::BoundedText<60>, 3> answers;
+  common::OneBased<common::BoundedText<70>, 3> explanations;
   char correctLetter = 'A';
 };
 
 struct QuestionWords {
-  char direction = '1';                      // '1': English given, German answers; '2': the reverse
-  OneBased<BoundedText<50>, 3> germanTexts;  // chosen word, distractor 1, distractor 2
-  OneBased<BoundedText<30>, 3> englishTexts;
+  char direction = '1';  // '1': English given, German answers; '2': the reverse
+  common::OneBased<common::BoundedText<50>, 3>
+      germanTexts;  // chosen word, distractor 1, distractor 2
+  common::OneBased<common::BoundedText<30>, 3> englishTexts;
 };
 
 struct Distractors {

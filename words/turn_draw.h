@@ -4,28 +4,28 @@
 
 #include <cstdint>
 
+#include "common/bounded_text.h"
 #include "console/console.h"
-#include "words/bounded_text.h"
 #include "words/word_bank.h"
 
 namespace words {
 
 struct CategoryTitles {
-  BoundedText<16> englishTitle;
-  BoundedText<16> blankLine;
-  BoundedText<16> germanTitle;  // display form
+  common::BoundedText<16> englishTitle;
+  common::BoundedText<16> blankLine;
+  common::BoundedText<16> germanTitle;  // display form
   friend bool operator==(const CategoryTitles&, const CategoryTitles&) = default;
 };
 
-using PointValues = OneBased<std::int16_t, 3>;  // 5, 10, 15, 20 or 25 per column
-using CandidateWords = OneBased<WordNumber, 3>;
-using CandidateLetters = OneBased<CategoryLetter, 3>;
-using BoardTitles = OneBased<CategoryTitles, 3>;
+using PointValues = common::OneBased<std::int16_t, 3>;  // 5, 10, 15, 20 or 25 per column
+using CandidateWords = common::OneBased<WordNumber, 3>;
+using CandidateLetters = common::OneBased<CategoryLetter, 3>;
+using BoardTitles = common::OneBased<CategoryTitles, 3>;
 
 // Entry i names which of the three old positions moves to position i. p1 and
 // p2 are drawn by redrawing RandomBelow(4) while the value is 0 or taken; p3
 // is what is left. Shared by the point values and the answers of a question.
-using OrderOfThree = OneBased<int, 3>;
+using OrderOfThree = common::OneBased<int, 3>;
 OrderOfThree DrawOrderOfThree(console::Console& console);
 
 void DrawPointValues(console::Console& console, PointValues& pointValues);

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "words/bounded_text.h"
+#include "common/bounded_text.h"
 
 namespace words {
 
@@ -31,9 +31,9 @@ struct CategoryRow {
   constexpr int Size() const { return firstWord == 0 ? 0 : lastWord - firstWord + 1; }
 };
 
-using UsedMarks = OneBased<char, kMarkCapacity>;       // ' ' free, 'x' chosen
-using WordCategories = OneBased<char, kMarkCapacity>;  // category letter per word
-using HeaderLine = BoundedText<80>;
+using UsedMarks = common::OneBased<char, kMarkCapacity>;       // ' ' free, 'x' chosen
+using WordCategories = common::OneBased<char, kMarkCapacity>;  // category letter per word
+using HeaderLine = common::BoundedText<80>;
 
 // The 22 rows 'a'..'v' in letter order.
 std::span<const CategoryRow> CategoryTable();

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "console/square_wave.h"
+#include "console/sound/square_wave.h"
 #include "jingle/jingle.h"
 
 namespace console::sound_check {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/alsa_speaker.h"
+#include "console/sound/alsa_speaker.h"
 
 namespace console::sound_check {
 

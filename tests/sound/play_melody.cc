@@ -9,8 +9,8 @@
 #include <memory>
 #include <string_view>
 
-#include "console/alsa_speaker.h"
 #include "console/console.h"
+#include "console/sound/alsa_speaker.h"
 #include "jingle/jingle.h"
 
 namespace {
@@ -30,10 +30,10 @@ class RealTimeConsole final : public console::Console {
   explicit RealTimeConsole(console::Speaker& speaker) : speaker_(speaker) {}
 
   void ToneOn(int hertz) override {
-    Timed([&] { speaker_.ToneOn(hertz); });
+    Timed([&] { speaker_.ToneOn(hertz, {}); });
   }
   void ToneOff() override {
-    Timed([&] { speaker_.ToneOff(); });
+    Timed([&] { speaker_.ToneOff({}); });
   }
   void WaitMilliseconds(int count) override { SleepMilliseconds(count); }
   int RandomBelow(int) override { return 0; }

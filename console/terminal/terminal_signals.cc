@@ -1,6 +1,6 @@
 // Recording handlers and the self-pipe they write to.
 
-#include "console/terminal_signals.h"
+#include "console/terminal/terminal_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

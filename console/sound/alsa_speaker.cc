@@ -1,7 +1,7 @@
 // The ALSA speaker: the library bound with dlopen, the playback device, and
 // the writer thread that renders the sample clock a window at a time, once
 // each window lies in the past and every change inside it is known.
-#include "console/alsa_speaker.h"
+#include "console/sound/alsa_speaker.h"
 
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
@@ -19,7 +19,7 @@
 #include <system_error>
 #include <utility>
 
-#include "console/square_wave.h"
+#include "console/sound/square_wave.h"
 
 namespace console {
 namespace {
@@ -412,7 +412,7 @@ AlsaSpeaker::AlsaSpeaker(std::string deviceName)
       writer_(StartWithSignalsBlocked(state_)) {}
 
 AlsaSpeaker::~AlsaSpeaker() {
-  ToneOff();
+  ToneOff({});
   std::unique_lock lock(state_->mutex);
   state_->closing = true;
   const auto bound = state_->aborted                                 ? kAbortedWait
@@ -429,11 +429,11 @@ AlsaSpeaker::~AlsaSpeaker() {
   }
 }
 
-void AlsaSpeaker::ToneOn(int hertz) {
+void AlsaSpeaker::ToneOn(int hertz, ToneTime) {
   Stamp(hertz > 0 ? hertz : 0);
 }
 
-void AlsaSpeaker::ToneOff() {
+void AlsaSpeaker::ToneOff(ToneTime) {
   Stamp(0);
 }
 

@@ -1,7 +1,7 @@
 // The terminal console's loop around blocking: poll the input and the signal
 // pipe, feed the decoder, and act on signals between reads and waits.
 
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -170,7 +170,7 @@ void TerminalConsole::BreakNow() {
 
 void TerminalConsole::Suspend() {
   if (!signals_.CanStop()) return;
-  speaker_.ToneOff();
+  speaker_.ToneOff({});
   session_.Restore();
   signals_.StopProcess();
   waits_.Forget();

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-namespace words {
+namespace common {
 
 // A text of at most N single-byte characters (CP437 codes). Assigning a longer
 // text keeps its first N characters.
@@ -73,4 +73,4 @@ class OneBased {
   std::array<T, N> items_{};
 };
 
-}  // namespace words
+}  // namespace common

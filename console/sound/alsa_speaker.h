@@ -48,8 +48,8 @@ class AlsaSpeaker final : public Speaker {
   AlsaSpeaker& operator=(const AlsaSpeaker&) = delete;
 
   // Both only stamp the change and return.
-  void ToneOn(int hertz) override;
-  void ToneOff() override;
+  void ToneOn(int hertz, ToneTime at) override;
+  void ToneOff(ToneTime at) override;
   // Silences the device at once and never waits for the writer. Not for a
   // signal handler: call it from the code that handles the signal's flag.
   void Abort() override;

@@ -1,6 +1,6 @@
 // The square wave, tone changes at exact frames, and the sample clock's
 // conversions between nanoseconds and frames.
-#include "console/square_wave.h"
+#include "console/sound/square_wave.h"
 
 #include <algorithm>
 

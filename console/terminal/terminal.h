@@ -15,8 +15,8 @@
 #include "console/random.h"
 #include "console/renderer.h"
 #include "console/speaker.h"
-#include "console/terminal_session.h"
-#include "console/terminal_signals.h"
+#include "console/terminal/terminal_session.h"
+#include "console/terminal/terminal_signals.h"
 
 namespace console {
 
@@ -61,8 +61,8 @@ class TerminalConsole final : public Console {
   ~TerminalConsole() override = default;
 
   void PrepareSound() override { speaker_.Prepare(); }
-  void ToneOn(int hertz) override { speaker_.ToneOn(hertz); }
-  void ToneOff() override { speaker_.ToneOff(); }
+  void ToneOn(int hertz) override { speaker_.ToneOn(hertz, {}); }
+  void ToneOff() override { speaker_.ToneOff({}); }
   // Shows what is pending, then sleeps until a deadline on CLOCK_MONOTONIC
   // (see WaitDeadlines).
   void WaitMilliseconds(int count) override;

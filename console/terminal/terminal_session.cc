@@ -1,6 +1,6 @@
 // Raw mode, its undoing, and the async-signal-safe restore on a crash.
 
-#include "console/terminal_session.h"
+#include "console/terminal/terminal_session.h"
 
 #include <poll.h>
 #include <signal.h>
