@@ -23,7 +23,6 @@ constexpr std::array<std::string_view, 3> kNoticeLines = {
 
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
-constexpr std::string_view kReset = "\x1b[0m";
 constexpr std::string_view kResetAndClear = "\x1b[0m\x1b[2J";
 constexpr std::string_view kClear = "\x1b[2J";
 
@@ -120,7 +119,6 @@ void Renderer::Render(const ScreenModel& model, std::string& out) {
 // colour erase (nearly all), so black is set first: the blank cells of the
 // game's black screen then need not be sent at all.
 void Renderer::Clear(std::string& out) {
-  out += kReset;
   const Cell blank;
   coloursKnown_ = false;
   SetColours(blank, out);
@@ -179,17 +177,31 @@ void Renderer::PlaceCursor(int column, int row, std::string& out) {
   terminalCursor_ = {column, row};
 }
 
+// Each SGR says in full what it sets, whatever attributes the terminal holds
+// from before: the Linux console turns bold on with 90-97 and 30-37 leave it
+// on, so a dark text colour comes with 22 (normal intensity), or with 0 when
+// the background is sent anyway. Light colours are 90-97 rather than bold
+// (1;3x), which many emulators draw as a bold font in the dark colour. The
+// text colour of a blank does not show and is not sent.
 void Renderer::SetColours(const Cell& cell, std::string& out) {
-  if (coloursKnown_ && cell.text == colours_.text && cell.background == colours_.background) {
-    return;
-  }
-  const int text = cell.text & 15;
+  const bool text = !coloursKnown_ || (!IsBlank(cell) && cell.text != colours_.text);
+  const bool background = !coloursKnown_ || cell.background != colours_.background;
+  if (!text && !background) return;
   out += "\x1b[";
-  AppendNumber((text < 8 ? 30 : 90) + kEcmaColour[static_cast<std::size_t>(text & 7)], out);
-  out += ';';
-  AppendNumber(40 + kEcmaColour[static_cast<std::size_t>(cell.background & 7)], out);
+  if (!coloursKnown_) out += "0;";
+  if (text) {
+    const int colour = cell.text & 15;
+    const bool light = colour >= 8;
+    if (!light && coloursKnown_) out += background ? "0;" : "22;";
+    AppendNumber((light ? 90 : 30) + kEcmaColour[static_cast<std::size_t>(colour & 7)], out);
+    colours_.text = cell.text;
+  }
+  if (background) {
+    if (text) out += ';';
+    AppendNumber(40 + kEcmaColour[static_cast<std::size_t>(cell.background & 7)], out);
+    colours_.background = cell.background;
+  }
   out += 'm';
-  colours_ = cell;
   coloursKnown_ = true;
 }
 

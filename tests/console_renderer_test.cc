@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/renderer.h"
@@ -19,22 +20,36 @@ using console::kRows;
 using console::Renderer;
 using console::ScreenModel;
 
-// Text colour in text-mode order and the SGR parameter that shows it.
-constexpr int kTextSgr[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
-constexpr int kBackgroundSgr[8] = {40, 44, 42, 46, 41, 45, 43, 47};
+// How a terminal takes the renderer's colours and clears. What the renderer
+// sends must look the same on every kind.
+struct TerminalKind {
+  const char* name;
+  bool brightSetsBold;  // SGR 90-97 also turn bold on, and 30-37 leave it on
+  bool boldBrightens;   // bold shows the text colour in its light form
+};
+// An emulator that draws bold as a bold font in the same colour.
+constexpr TerminalKind kEmulator{"emulator", false, false};
+constexpr TerminalKind kLinuxConsole{"Linux console", true, true};
+constexpr TerminalKind kKinds[] = {kEmulator, kLinuxConsole};
 
 // Understands exactly the renderer's vocabulary: CUP, SGR, ED 2, cursor
-// shown or hidden, and printable UTF-8. Anything else is a failure.
+// shown or hidden, and printable UTF-8. Anything else is a failure. Colours
+// are kept in text-mode numbers as they would show; kDefault is whatever the
+// terminal's own colour is, which the game must never rely on.
 class FakeTerminal {
  public:
+  static constexpr int kDefault = -1;
   struct Shown {
     std::string glyph = " ";
-    int text = 0;
-    int background = 0;
+    int text = kDefault;
+    int background = kDefault;
   };
 
-  FakeTerminal(int columns, int rows)
-      : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
+  FakeTerminal(int columns, int rows, TerminalKind kind = kEmulator)
+      : kind_(kind),
+        columns_(columns),
+        rows_(rows),
+        cells_(static_cast<std::size_t>(columns * rows)) {}
 
   void Apply(std::string_view out) {
     std::size_t i = 0;
@@ -85,8 +100,7 @@ class FakeTerminal {
       column_ = std::stoi(parameters.substr(semicolon + 1));
       pendingWrap_ = false;
     } else if (final == 'J' && parameters == "2") {
-      // Background colour erase, as on nearly every terminal.
-      for (Shown& cell : cells_) cell = Shown{" ", text_, background_};
+      for (Shown& cell : cells_) cell = Shown{" ", kDefault, background_};
     } else if (final == 'm') {
       Colours(parameters);
     } else {
@@ -94,22 +108,45 @@ class FakeTerminal {
     }
   }
 
+  // ECMA-48 numbers the colours red 1, blue 4; text mode the other way round.
+  static int TextMode(int ecma) {
+    constexpr int kTextMode[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return kTextMode[ecma];
+  }
+
   void Colours(const std::string& parameters) {
     std::size_t start = 0;
     while (start <= parameters.size()) {
       const std::size_t end = std::min(parameters.find(';', start), parameters.size());
-      const int value = std::stoi(parameters.substr(start, end - start));
+      const std::string parameter = parameters.substr(start, end - start);
+      const int value = parameter.empty() ? 0 : std::stoi(parameter);
       if (value == 0) {
-        text_ = background_ = 0;
-      } else if ((value >= 30 && value <= 37) || (value >= 90 && value <= 97)) {
-        text_ = value;
+        foreground_ = background_ = kDefault;
+        bold_ = bright_ = false;
+      } else if (value == 1 || value == 22) {
+        bold_ = value == 1;
+      } else if (value >= 30 && value <= 37) {
+        foreground_ = TextMode(value - 30);
+        bright_ = false;
+      } else if (value >= 90 && value <= 97) {
+        foreground_ = TextMode(value - 90);
+        if (kind_.brightSetsBold) {
+          bold_ = true;
+        } else {
+          bright_ = true;
+        }
       } else if (value >= 40 && value <= 47) {
-        background_ = value;
+        background_ = TextMode(value - 40);
       } else {
         ADD_FAILURE() << "unexpected SGR " << value;
       }
       start = end + 1;
     }
+  }
+
+  int ShownText() const {
+    if (foreground_ == kDefault) return kDefault;
+    return foreground_ + (bright_ || (bold_ && kind_.boldBrightens) ? 8 : 0);
   }
 
   std::size_t Character(std::string_view out, std::size_t i) {
@@ -123,7 +160,7 @@ class FakeTerminal {
       ADD_FAILURE() << "write at column " << column_ << " row " << row_
                     << (pendingWrap_ ? " after column 80" : "");
     } else {
-      cells_[static_cast<std::size_t>((row_ - 1) * columns_ + column_ - 1)] = {glyph, text_,
+      cells_[static_cast<std::size_t>((row_ - 1) * columns_ + column_ - 1)] = {glyph, ShownText(),
                                                                                background_};
       lowestRowWritten_ = std::max(lowestRowWritten_, row_);
       if (column_ == columns_) {
@@ -135,6 +172,7 @@ class FakeTerminal {
     return i + length;
   }
 
+  TerminalKind kind_;
   int columns_;
   int rows_;
   std::vector<Shown> cells_;
@@ -142,8 +180,10 @@ class FakeTerminal {
   int row_ = 1;
   bool pendingWrap_ = false;
   bool cursorVisible_ = true;
-  int text_ = 0;
-  int background_ = 0;
+  int foreground_ = kDefault;  // in text-mode order, 0..7
+  bool bold_ = false;
+  bool bright_ = false;  // set by 90-97 where they do not mean bold
+  int background_ = kDefault;
   int lowestRowWritten_ = 0;
 };
 
@@ -153,18 +193,23 @@ std::string Render(Renderer& renderer, const ScreenModel& model) {
   return out;
 }
 
+// A blank's text colour does not show, so it need not be sent.
+void ExpectCellShows(const FakeTerminal& terminal, const ScreenModel& model, int column, int row) {
+  const console::Cell& cell = model.At(column, row);
+  const FakeTerminal::Shown& shown = terminal.At(column, row);
+  ASSERT_EQ(shown.glyph, console::Utf8Glyph(cell.character))
+      << "column " << column << " row " << row;
+  if (shown.glyph != " ") {
+    ASSERT_EQ(shown.text, int{cell.text}) << "column " << column << " row " << row;
+  }
+  ASSERT_EQ(shown.background, int{cell.background}) << "column " << column << " row " << row;
+}
+
 void ExpectShows(const FakeTerminal& terminal, const ScreenModel& model, int rows) {
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      const console::Cell& cell = model.At(column, row);
-      const FakeTerminal::Shown& shown = terminal.At(column, row);
-      ASSERT_EQ(shown.glyph, console::Utf8Glyph(cell.character))
-          << "column " << column << " row " << row;
-      // A blank's text colour does not show, so it need not be sent.
-      if (shown.glyph != " ") {
-        ASSERT_EQ(shown.text, kTextSgr[cell.text]) << "column " << column << " row " << row;
-      }
-      ASSERT_EQ(shown.background, kBackgroundSgr[cell.background]);
+      ExpectCellShows(terminal, model, column, row);
+      if (testing::Test::HasFatalFailure()) return;
     }
   }
   if (model.CursorRow() <= rows) {
@@ -190,8 +235,8 @@ TEST(RendererTest, FirstFrameClearsAndSendsOnlyWhatIsNotABlackBlank) {
   Renderer renderer(Charset::kUtf8);
   const std::string out = Render(renderer, model);
   EXPECT_EQ(out,
-            "\x1b[?25l\x1b[0m\x1b[37;40m\x1b[2J\x1b[2;3H\x1b[91;40mHallo"
-            "\x1b[25;79H\x1b[91;44m \x1b[3;1H\x1b[?25h");
+            "\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[2;3H\x1b[91mHallo"
+            "\x1b[25;79H\x1b[44m \x1b[3;1H\x1b[?25h");
   FakeTerminal terminal(kColumns, kRows);
   terminal.Apply(out);
   ExpectShows(terminal, model, kRows);
@@ -207,12 +252,12 @@ TEST(RendererTest, GapInARowTakesTheShorterWay) {
     int colour;           // of the text between
     const char* expected;
   } cases[] = {
-      {"short blank gap", "   ", 10, "\x1b[?25l\x1b[1;10H\x1b[92;40ma   b\x1b[1;1H\x1b[?25h"},
+      {"short blank gap", "   ", 10, "\x1b[?25l\x1b[1;10H\x1b[92ma   b\x1b[1;1H\x1b[?25h"},
       {"long blank gap", "       ", 10,
-       "\x1b[?25l\x1b[1;10H\x1b[92;40ma\x1b[1;18Hb\x1b[1;1H\x1b[?25h"},
+       "\x1b[?25l\x1b[1;10H\x1b[92ma\x1b[1;18Hb\x1b[1;1H\x1b[?25h"},
       {"unchanged text", "xy", 10, "\x1b[?25l\x1b[1;10Haxyb\x1b[1;1H\x1b[?25h"},
       {"text in another colour", "xy", 12,
-       "\x1b[?25l\x1b[1;10H\x1b[92;40ma\x1b[1;13Hb\x1b[1;1H\x1b[?25h"},
+       "\x1b[?25l\x1b[1;10H\x1b[92ma\x1b[1;13Hb\x1b[1;1H\x1b[?25h"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -263,21 +308,41 @@ TEST(RendererTest, AdjacentCellsNeedOneMoveAndSgrIsSentOnlyOnChange) {
   model.SetTextColour(1);
   model.WriteText("d");
   EXPECT_EQ(Render(renderer, model),
-            "\x1b[?25l\x1b[3;5H\x1b[92;40mab\x1b[3;20Hc\x1b[34;40md\x1b[?25h");
+            "\x1b[?25l\x1b[3;5H\x1b[92mab\x1b[3;20Hc\x1b[22;34md\x1b[?25h");
 }
 
-TEST(RendererTest, EveryTextColourHasItsSgr) {
-  for (int colour = 0; colour < 16; ++colour) {
-    SCOPED_TRACE("colour " + std::to_string(colour));
+// Every change from one text and background colour to another, drawn in
+// the next frame, shows as meant on every kind of terminal, whatever the
+// colours before left behind (on the Linux console, the bold of 90-97).
+TEST(RendererTest, EveryColourChangeShowsOnEveryKindOfTerminal) {
+  // Background pairs: kept, changed with the text or alone, from black and to it.
+  constexpr std::pair<int, int> kBackgroundChanges[] = {{0, 0}, {0, 4}, {4, 0}, {1, 1}, {6, 3}};
+  for (const TerminalKind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
     ScreenModel model;
     Renderer renderer(Charset::kUtf8);
-    model.SetTextColour(colour);
-    model.WriteCharacter('x');
-    const std::string out = Render(renderer, model);
-    EXPECT_NE(out.find("\x1b[" + std::to_string(kTextSgr[colour]) + ";40m"), std::string::npos);
-    FakeTerminal terminal(kColumns, kRows);
-    terminal.Apply(out);
-    ExpectShows(terminal, model, kRows);
+    FakeTerminal terminal(kColumns, kRows, kind);
+    terminal.Apply(Render(renderer, model));
+    int frame = 0;
+    for (int from = 0; from < 16; ++from) {
+      for (int to = 0; to < 16; ++to) {
+        for (const auto& [fromBackground, toBackground] : kBackgroundChanges) {
+          // Other letters each frame, so that both cells are sent again.
+          const char letter = static_cast<char>('a' + ++frame % 2);
+          model.MoveCursor(1, 1);
+          model.SetTextColour(from);
+          model.SetBackgroundColour(fromBackground);
+          model.WriteCharacter(letter);
+          model.SetTextColour(to);
+          model.SetBackgroundColour(toBackground);
+          model.WriteCharacter(letter);
+          terminal.Apply(Render(renderer, model));
+          ExpectCellShows(terminal, model, 1, 1);
+          ExpectCellShows(terminal, model, 2, 1);
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
   }
 }
 
@@ -339,25 +404,28 @@ TEST(RendererTest, SmallWindowShowsANoticeUntilTheModelFits) {
 // not (the fake terminal fails on any).
 TEST(RendererTest, AnySequenceOfModelsIsShownExactly) {
   std::mt19937 random(20240601);
-  for (const int windowRows : {24, 25}) {
-    SCOPED_TRACE("window rows " + std::to_string(windowRows));
-    ScreenModel model;
-    Renderer renderer(Charset::kUtf8);
-    renderer.Resize(kColumns, windowRows);
-    FakeTerminal terminal(kColumns, windowRows);
-    for (int frame = 0; frame < 40; ++frame) {
-      const int writes = static_cast<int>(random() % 300);
-      for (int i = 0; i < writes; ++i) {
-        model.MoveCursor(static_cast<int>(random() % 80) + 1, static_cast<int>(random() % 25) + 1);
-        model.SetTextColour(static_cast<int>(random() % 16));
-        model.SetBackgroundColour(static_cast<int>(random() % 8));
-        model.WriteCharacter(static_cast<char>(random() % 256));
+  for (const TerminalKind& kind : kKinds) {
+    for (const int windowRows : {24, 25}) {
+      SCOPED_TRACE(std::string(kind.name) + ", window rows " + std::to_string(windowRows));
+      ScreenModel model;
+      Renderer renderer(Charset::kUtf8);
+      renderer.Resize(kColumns, windowRows);
+      FakeTerminal terminal(kColumns, windowRows, kind);
+      for (int frame = 0; frame < 40; ++frame) {
+        const int writes = static_cast<int>(random() % 300);
+        for (int i = 0; i < writes; ++i) {
+          model.MoveCursor(static_cast<int>(random() % 80) + 1,
+                           static_cast<int>(random() % 25) + 1);
+          model.SetTextColour(static_cast<int>(random() % 16));
+          model.SetBackgroundColour(static_cast<int>(random() % 8));
+          model.WriteCharacter(static_cast<char>(random() % 256));
+        }
+        if (frame % 13 == 5) model.ClearScreen();
+        if (frame % 17 == 9) renderer.Invalidate();
+        terminal.Apply(Render(renderer, model));
+        ExpectShows(terminal, model, windowRows);
+        if (HasFatalFailure()) return;
       }
-      if (frame % 13 == 5) model.ClearScreen();
-      if (frame % 17 == 9) renderer.Invalidate();
-      terminal.Apply(Render(renderer, model));
-      ExpectShows(terminal, model, windowRows);
-      if (HasFatalFailure()) return;
     }
   }
 }

@@ -81,29 +81,42 @@ struct Terminal {
     return kVga[ecma];
   }
 
+  // The SGR parameters the renderer sends: 0 (all off), 22 (normal
+  // intensity), text colours 30-37 and 90-97, backgrounds 40-47.
+  void Colours(std::string_view parameters) {
+    for (;;) {
+      const std::size_t semicolon = parameters.find(';');
+      const int value = Number(parameters.substr(0, semicolon));
+      if (value == 0) {
+        text = 7, background = 0;
+      } else if ((value >= 30 && value <= 37) || (value >= 90 && value <= 97)) {
+        text = VgaColour(value % 10) + (value >= 90 ? 8 : 0);
+      } else if (value >= 40 && value <= 47) {
+        background = VgaColour(value - 40);
+      } else {
+        Check(value == 22);
+      }
+      if (semicolon == std::string_view::npos) return;
+      parameters.remove_prefix(semicolon + 1);
+    }
+  }
+
   void Sequence(std::string_view body) {
     if (body == "?25l") {
       cursorVisible = false;
     } else if (body == "?25h") {
       cursorVisible = true;
-    } else if (body == "0m") {
-      text = 7, background = 0;
     } else if (body == "2J") {
       for (Shown& cell : cells) cell = Shown{" ", text, background};
-    } else if (body.back() == 'H' || body.back() == 'm') {
+    } else if (body.back() == 'm') {
+      Colours(body.substr(0, body.size() - 1));
+    } else if (body.back() == 'H') {
       const std::size_t semicolon = body.find(';');
       Check(semicolon != std::string_view::npos);
       const int first = Number(body.substr(0, semicolon));
       const int second = Number(body.substr(semicolon + 1, body.size() - semicolon - 2));
-      if (body.back() == 'H') {
-        Check(first >= 1 && first <= kRows && second >= 1 && second <= kColumns);
-        row = first, column = second;
-      } else {
-        Check((first >= 30 && first <= 37) || (first >= 90 && first <= 97));
-        Check(second >= 40 && second <= 47);
-        text = VgaColour(first % 10) + (first >= 90 ? 8 : 0);
-        background = VgaColour(second - 40);
-      }
+      Check(first >= 1 && first <= kRows && second >= 1 && second <= kColumns);
+      row = first, column = second;
     } else {
       Check(false);
     }
