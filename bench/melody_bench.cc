@@ -32,18 +32,10 @@ int main() {
   size.ws_row = 25;
   if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return 1;
 
-  // Where each note should start, in ms after the first: each note, then its
-  // gap of 1 ms or the phrase's final wait.
+  // Where each note should start, in ms after the first.
   std::vector<double> expected;
-  double at = 0;
-  jingle::SoundState state = 'Y';
-  for (int phrase = 0; phrase < 8; ++phrase) {
-    const jingle::Phrase* p = jingle::PhraseFor(state);
-    for (std::size_t i = 0; i < p->notes.size(); ++i) {
-      expected.push_back(at);
-      at += p->notes[i].milliseconds + (i + 1 < p->notes.size() ? 1 : p->finalWaitMs);
-    }
-    state = p->after;
+  for (const auto& note : jingle::MelodyTimeline('Y', 8).notes) {
+    expected.push_back(static_cast<double>(note.startMs));
   }
 
   StampingSpeaker speaker;

@@ -2,8 +2,6 @@
 // {hertz, milliseconds} notes; the sound state walks Y, 2 .. 8 and back to Y.
 #include "jingle/jingle.h"
 
-#include <cstddef>
-
 namespace jingle {
 namespace {
 
@@ -50,12 +48,29 @@ const Phrase* PhraseFor(SoundState state) {
   return nullptr;
 }
 
+int WaitAfterNote(const Phrase& phrase, std::size_t note) {
+  return note + 1 == phrase.notes.size() ? phrase.finalWaitMs : kGapMs;
+}
+
+Timeline MelodyTimeline(SoundState state, int phraseCount) {
+  Timeline timeline;
+  for (const Phrase* phrase = PhraseFor(state); phrase != nullptr && phraseCount > 0;
+       phrase = PhraseFor(phrase->after), --phraseCount) {
+    for (std::size_t i = 0; i < phrase->notes.size(); ++i) {
+      const Note& note = phrase->notes[i];
+      const std::int64_t start = timeline.endMs;
+      timeline.notes.push_back({note.hertz, start, start + note.milliseconds});
+      timeline.endMs = start + note.milliseconds + WaitAfterNote(*phrase, i);
+    }
+  }
+  return timeline;
+}
+
 void PlayJinglePhrase(console::Console& console, SoundState& soundState) {
   const Phrase* phrase = PhraseFor(soundState);
   if (phrase == nullptr) return;
-  const std::size_t last = phrase->notes.size() - 1;
   for (std::size_t i = 0; i < phrase->notes.size(); ++i) {
-    PlayNote(console, phrase->notes[i], i == last ? phrase->finalWaitMs : kGapMs);
+    PlayNote(console, phrase->notes[i], WaitAfterNote(*phrase, i));
   }
   soundState = phrase->after;
 }

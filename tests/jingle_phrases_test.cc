@@ -1,5 +1,6 @@
 // The melody as the speaker hears it: every note of every phrase, the gaps
-// and final waits, the clock they take, and how the sound state moves.
+// and final waits, the timeline they make, the clock they take, and how the
+// sound state moves.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -107,18 +108,48 @@ const std::vector<ExpectedPhrase> kMelody = {
      2026},
 };
 
-std::vector<SoundEvent> EventsOf(const ExpectedPhrase& phrase, std::int64_t startMs) {
+// The table's phrases laid end to end: each note lasts its time, the gaps
+// are 1 ms or the phrase's final wait, and the phrases start where the
+// totals above say.
+TEST(JingleTimelineTest, TheWholeMelodyEndToEnd) {
+  const jingle::Timeline timeline = jingle::MelodyTimeline('Y', 8);
+  std::size_t at = 0;
+  std::int64_t phraseStartMs = 0;
+  for (const ExpectedPhrase& phrase : kMelody) {
+    SCOPED_TRACE(std::string("phrase ") + phrase.before);
+    ASSERT_LE(at + phrase.notes.size(), timeline.notes.size());
+    EXPECT_EQ(timeline.notes[at].startMs, phraseStartMs);
+    for (std::size_t i = 0; i < phrase.notes.size(); ++i, ++at) {
+      const jingle::TimedNote& note = timeline.notes[at];
+      EXPECT_EQ(note.hertz, phrase.notes[i].hertz) << "note " << i + 1;
+      EXPECT_EQ(note.endMs - note.startMs, phrase.notes[i].ms) << "note " << i + 1;
+      const std::int64_t next =
+          at + 1 < timeline.notes.size() ? timeline.notes[at + 1].startMs : timeline.endMs;
+      EXPECT_EQ(next - note.endMs, i + 1 == phrase.notes.size() ? phrase.finalWaitMs : 1)
+          << "wait after note " << i + 1;
+    }
+    phraseStartMs += phrase.totalMs;
+  }
+  EXPECT_EQ(timeline.notes.size(), 63u);
+  EXPECT_EQ(timeline.endMs, 16120);
+  EXPECT_EQ(jingle::MelodyTimeline('4', 1).notes.size(), 7u) << "one phrase";
+  EXPECT_EQ(jingle::MelodyTimeline('8', 2).endMs, 2026 + 2008) << "8 is followed by Y";
+  EXPECT_TRUE(jingle::MelodyTimeline('N', 8).notes.empty());
+}
+
+// What a console hears when a timeline is played: ToneOn at each start, the
+// note's wait, ToneOff, the wait up to the next note or the timeline's end.
+std::vector<SoundEvent> EventsOf(const jingle::Timeline& timeline) {
   std::vector<SoundEvent> events;
-  std::int64_t now = startMs;
-  for (std::size_t i = 0; i < phrase.notes.size(); ++i) {
-    const ExpectedNote& note = phrase.notes[i];
-    const int gap = i + 1 == phrase.notes.size() ? phrase.finalWaitMs : 1;
-    events.push_back({SoundEvent::Kind::kToneOn, note.hertz, now});
-    events.push_back({SoundEvent::Kind::kWait, note.ms, now});
-    now += note.ms;
-    events.push_back({SoundEvent::Kind::kToneOff, 0, now});
-    events.push_back({SoundEvent::Kind::kWait, gap, now});
-    now += gap;
+  for (std::size_t i = 0; i < timeline.notes.size(); ++i) {
+    const jingle::TimedNote& note = timeline.notes[i];
+    const std::int64_t next =
+        i + 1 < timeline.notes.size() ? timeline.notes[i + 1].startMs : timeline.endMs;
+    events.push_back({SoundEvent::Kind::kToneOn, note.hertz, note.startMs});
+    events.push_back(
+        {SoundEvent::Kind::kWait, static_cast<int>(note.endMs - note.startMs), note.startMs});
+    events.push_back({SoundEvent::Kind::kToneOff, 0, note.endMs});
+    events.push_back({SoundEvent::Kind::kWait, static_cast<int>(next - note.endMs), note.endMs});
   }
   return events;
 }
@@ -132,7 +163,7 @@ TEST_P(JinglePhraseTest, PlaysItsNotesWithGapsAndFinalWaitThenAdvances) {
 
   jingle::PlayJinglePhrase(console, state);
 
-  EXPECT_EQ(console.Sound(), EventsOf(expected, 0));
+  EXPECT_EQ(console.Sound(), EventsOf(jingle::MelodyTimeline(expected.before, 1)));
   EXPECT_EQ(console.NowMs(), expected.totalMs);
   EXPECT_EQ(state, expected.after);
   EXPECT_FALSE(console.ToneSounding());
@@ -146,18 +177,13 @@ INSTANTIATE_TEST_SUITE_P(EveryPhrase, JinglePhraseTest, ::testing::ValuesIn(kMel
 TEST(JingleMelodyTest, NineCallsPlayTheWholeMelodyThenPhraseYAgain) {
   ScriptedConsole console;
   jingle::SoundState state = 'Y';
-  std::vector<SoundEvent> expected;
-  std::int64_t now = 0;
   for (int call = 0; call < 9; ++call) {
-    const ExpectedPhrase& phrase = kMelody[static_cast<std::size_t>(call % 8)];
-    ASSERT_EQ(state, phrase.before) << "before call " << call + 1;
-    const std::vector<SoundEvent> events = EventsOf(phrase, now);
-    expected.insert(expected.end(), events.begin(), events.end());
-    now += phrase.totalMs;
+    ASSERT_EQ(state, kMelody[static_cast<std::size_t>(call % 8)].before)
+        << "before call " << call + 1;
     jingle::PlayJinglePhrase(console, state);
   }
   EXPECT_EQ(state, '2');
-  EXPECT_EQ(console.Sound(), expected);
+  EXPECT_EQ(console.Sound(), EventsOf(jingle::MelodyTimeline('Y', 9)));
   EXPECT_EQ(console.NowMs(), 16120 + 2008);
 }
 

@@ -98,11 +98,12 @@ TEST_P(SoundWithoutDeviceTest, StaysSilentAndQuietAndTheWaitsKeepTheirTime) {
   const auto run = Play("phrase", GetParam().alsaConfig);
   ExpectCleanRun(run, "none");
   const auto stamped = PairStamps(run.report.stamps);
-  const auto expected = FinalMelodyNotes();
-  ASSERT_EQ(stamped.size(), 8u) << "phrase Y";
+  const auto expected = jingle::MelodyTimeline('Y', 1).notes;
+  ASSERT_EQ(stamped.size(), expected.size()) << "phrase Y";
   for (std::size_t i = 0; i < stamped.size(); ++i) {
     EXPECT_EQ(stamped[i].hertz, expected[i].hertz);
-    EXPECT_GE(stamped[i].offNs - stamped[i].onNs, expected[i].milliseconds * 1'000'000LL);
+    EXPECT_GE(stamped[i].offNs - stamped[i].onNs,
+              (expected[i].endMs - expected[i].startMs) * 1'000'000LL);
   }
   std::cout << GetParam().name << ": longest ToneOn/ToneOff " << run.report.longestCallUs
             << " us, phrase " << (stamped.back().offNs - stamped.front().onNs) / 1e6

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "console/sound/square_wave.h"
+#include "jingle/jingle.h"
 #include "tests/sound/capture_analysis.h"
 
 namespace console {
@@ -14,36 +16,18 @@ namespace {
 
 constexpr int kFramesPerMs = kSampleRate / 1000;
 
-struct TestNote {
-  int hertz;
-  int milliseconds;
-  int waitAfterMs;
-};
-
-// Three phrases of the melody: repeated notes with a 1 ms gap, 934 against
-// 937 Hz, 125 ms notes and the low 623 Hz one.
-const std::vector<TestNote> kPhraseY = {{1047, 250, 1}, {1047, 250, 1}, {1111, 250, 1},
-                                        {1247, 250, 1}, {1247, 250, 1}, {1111, 250, 1},
-                                        {1047, 250, 1}, {934, 250, 1}};
-const std::vector<TestNote> kPhrase2 = {{832, 250, 1},  {832, 250, 1},  {934, 250, 1},
-                                        {1047, 250, 1}, {1047, 270, 1}, {934, 250, 1},
-                                        {937, 250, 250}};
-const std::vector<TestNote> kPhrase6 = {{934, 250, 1},  {1047, 125, 1}, {1247, 125, 1},
-                                        {1047, 250, 1}, {934, 250, 1},  {832, 250, 1},
-                                        {934, 250, 1},  {623, 500, 1}};
-
 struct Timeline {
   std::vector<ToneChange> changes;
   std::int64_t frames = 0;
 };
 
-Timeline TimelineOf(const std::vector<TestNote>& notes, std::int64_t lead) {
-  Timeline timeline{{}, lead};
-  for (const auto& note : notes) {
-    timeline.changes.push_back({timeline.frames, note.hertz});
-    timeline.frames += note.milliseconds * kFramesPerMs;
-    timeline.changes.push_back({timeline.frames, 0});
-    timeline.frames += note.waitAfterMs * kFramesPerMs;
+// One phrase of the melody as tone changes after lead frames of silence.
+Timeline TimelineOf(jingle::SoundState phrase, std::int64_t lead) {
+  const auto melody = jingle::MelodyTimeline(phrase, 1);
+  Timeline timeline{{}, lead + melody.endMs * kFramesPerMs};
+  for (const auto& note : melody.notes) {
+    timeline.changes.push_back({lead + note.startMs * kFramesPerMs, note.hertz});
+    timeline.changes.push_back({lead + note.endMs * kFramesPerMs, 0});
   }
   return timeline;
 }
@@ -66,16 +50,19 @@ std::vector<std::int16_t> RenderInWindows(const Timeline& timeline, std::size_t 
   return samples;
 }
 
+// Three phrases of the melody: Y with repeated notes and 1 ms gaps, 2 with
+// 934 against 937 Hz, 6 with 125 ms notes and the low 623 Hz one.
 TEST(SquareWaveTest, PhrasesHaveTheirFrequenciesAndLengthsToTheSample) {
-  for (const auto* phrase : {&kPhraseY, &kPhrase2, &kPhrase6}) {
-    const auto timeline = TimelineOf(*phrase, 2160);
+  for (const jingle::SoundState phrase : {'Y', '2', '6'}) {
+    SCOPED_TRACE(std::string("phrase ") + phrase);
+    const auto timeline = TimelineOf(phrase, 2160);
     const auto notes = sound_check::FindNotes(RenderInWindows(timeline, 256), kSampleRate);
-    ASSERT_EQ(notes.size(), phrase->size());
+    ASSERT_EQ(notes.size(), timeline.changes.size() / 2);
     for (std::size_t i = 0; i < notes.size(); ++i) {
       SCOPED_TRACE("note " + std::to_string(i + 1));
       EXPECT_EQ(notes[i].start, timeline.changes[2 * i].frame);
       EXPECT_EQ(notes[i].end, timeline.changes[2 * i + 1].frame);
-      EXPECT_NEAR(notes[i].hertz, (*phrase)[i].hertz, 1.0);
+      EXPECT_NEAR(notes[i].hertz, timeline.changes[2 * i].hertz, 1.0);
     }
   }
 }

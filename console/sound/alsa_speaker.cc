@@ -261,9 +261,10 @@ class Stream {
       const auto written = pcm_.Write(window_);
       if (written == Pcm::Written::kFailed) return Outcome::kFailed;
       frame_ += kWindowFrames;
-      std::lock_guard lock(state_.mutex);
-      state_.stats.framesWritten += kWindowFrames;
-      if (written == Pcm::Written::kAfterUnderrun) ++state_.stats.underruns;
+      if (written == Pcm::Written::kAfterUnderrun) {
+        std::lock_guard lock(state_.mutex);
+        ++state_.stats.underruns;
+      }
     }
   }
 

@@ -31,7 +31,6 @@ struct SpeakerStats {
   SoundDevice device = SoundDevice::kOpening;
   std::int64_t underruns = 0;  // the device ran dry or the writer fell behind: a dropout
   std::int64_t streamStarts = 0;
-  std::int64_t framesWritten = 0;
 };
 
 struct AlsaSpeakerState;  // shared with the writer thread, which may outlive the speaker

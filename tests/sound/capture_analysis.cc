@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include "console/sound/square_wave.h"
-#include "jingle/jingle.h"
 
 namespace console::sound_check {
 namespace {
@@ -142,23 +141,14 @@ std::vector<StampedNote> PairStamps(std::span<const ToneStamp> stamps) {
   return notes;
 }
 
-std::vector<ExpectedNote> FinalMelodyNotes() {
-  std::vector<ExpectedNote> notes;
-  for (const char state : std::string_view("Y2345678")) {
-    const auto& phrase = *jingle::PhraseFor(state);
-    for (std::size_t i = 0; i < phrase.notes.size(); ++i) {
-      const bool last = i + 1 == phrase.notes.size();
-      notes.push_back(
-          {phrase.notes[i].hertz, phrase.notes[i].milliseconds, last ? phrase.finalWaitMs : 1});
-    }
-  }
-  return notes;
+jingle::Timeline FinalMelody() {
+  return jingle::MelodyTimeline('Y', 8);
 }
 
 MelodyFigures ExpectCapturedMelody(const std::vector<CapturedNote>& captured,
                                    std::span<const ToneStamp> stamps, int sampleRate) {
   MelodyFigures figures;
-  const auto expected = FinalMelodyNotes();
+  const auto expected = FinalMelody().notes;
   const auto stamped = PairStamps(stamps);
   EXPECT_EQ(expected.size(), 63u) << "the final melody has 63 notes";
   EXPECT_EQ(stamps.size(), 2 * expected.size()) << "one ToneOn and one ToneOff per note";
@@ -167,9 +157,11 @@ MelodyFigures ExpectCapturedMelody(const std::vector<CapturedNote>& captured,
     SCOPED_TRACE("stamped note " + std::to_string(i + 1));
     EXPECT_EQ(stamped[i].hertz, expected[i].hertz);
     // Waits may overshoot on a busy machine but never end early.
-    EXPECT_GE(stamped[i].offNs - stamped[i].onNs, expected[i].milliseconds * 1'000'000LL);
+    EXPECT_GE(stamped[i].offNs - stamped[i].onNs,
+              (expected[i].endMs - expected[i].startMs) * 1'000'000LL);
     if (i + 1 < stamped.size()) {
-      EXPECT_GE(stamped[i + 1].onNs - stamped[i].offNs, expected[i].waitAfterMs * 1'000'000LL);
+      EXPECT_GE(stamped[i + 1].onNs - stamped[i].offNs,
+                (expected[i + 1].startMs - expected[i].endMs) * 1'000'000LL);
     }
   }
 

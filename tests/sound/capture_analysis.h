@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/sound/alsa_speaker.h"
+#include "jingle/jingle.h"
 
 namespace console::sound_check {
 
@@ -54,13 +55,8 @@ struct StampedNote {
 // Pairs each ToneOn with the ToneOff after it.
 std::vector<StampedNote> PairStamps(std::span<const ToneStamp> stamps);
 
-struct ExpectedNote {
-  int hertz;
-  int milliseconds;
-  int waitAfterMs;
-};
-// The final melody, phrases Y to 8, as the jingle's table gives it.
-std::vector<ExpectedNote> FinalMelodyNotes();
+// The final melody, phrases Y to 8, as the jingle's table lays it out.
+jingle::Timeline FinalMelody();
 
 // Checks (with gtest) that the stamps are the melody with waits that kept
 // their time, and that the capture holds the same notes with every boundary
