@@ -150,7 +150,8 @@ void KeyDecoder::Csi(std::uint8_t byte) {
 void KeyDecoder::FinishCsi(std::uint8_t final) {
   const std::span<const std::uint8_t> parameters(parameters_.data(), parameterCount_);
   const auto is = [&](std::span<const std::uint8_t> marker) {
-    return !parametersOverflowed_ && std::ranges::equal(parameters, marker);
+    return !parametersOverflowed_ &&
+           std::equal(parameters.begin(), parameters.end(), marker.begin(), marker.end());
   };
   constexpr std::uint8_t kPasteStart[] = {'2', '0', '0'};
   constexpr std::uint8_t kPasteEnd[] = {'2', '0', '1'};
@@ -169,8 +170,9 @@ void KeyDecoder::Ss3(std::uint8_t byte) {
 }
 
 void KeyDecoder::StartUtf8(std::uint8_t lead) {
-  const auto found = std::ranges::find_if(
-      kUtf8Leads, [&](const Utf8Lead& row) { return lead >= row.first && lead <= row.last; });
+  const auto found = std::find_if(kUtf8Leads.begin(), kUtf8Leads.end(), [&](const Utf8Lead& row) {
+    return lead >= row.first && lead <= row.last;
+  });
   if (found == kUtf8Leads.end()) return Push(Key::NoCharacter());
   continuationsDue_ = found->continuations;
   nextLow_ = found->nextLow;

@@ -24,7 +24,8 @@ constexpr auto kSubstitutions = std::to_array<Substitution>({
 });
 
 char DisplayForm(char c) {
-  const auto* found = std::ranges::find(kSubstitutions, c, &Substitution::stored);
+  const auto found = std::find_if(kSubstitutions.begin(), kSubstitutions.end(),
+                                  [c](const Substitution& row) { return row.stored == c; });
   return found == kSubstitutions.end() ? c : static_cast<char>(found->display);
 }
 

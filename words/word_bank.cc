@@ -413,7 +413,7 @@ constexpr bool LettersRunInOrder() {
 }
 
 constexpr bool TitlesAreFullWidth() {
-  return std::ranges::all_of(kCategoryTable, [](const CategoryRow& row) {
+  return std::all_of(kCategoryTable.begin(), kCategoryTable.end(), [](const CategoryRow& row) {
     return row.englishTitle.size() == kTitleLength && row.germanTitle.size() == kTitleLength;
   });
 }
@@ -451,7 +451,7 @@ constexpr bool TextsFitTheirFields() {
   for (const auto list : kWordLists) {
     for (const WordPair& pair : list) {
       if (pair.german.size() > kMaxTextLength || pair.english.size() > kMaxTextLength) return false;
-      if (std::ranges::any_of(pair.english, IsSubstitute)) return false;
+      if (std::any_of(pair.english.begin(), pair.english.end(), IsSubstitute)) return false;
     }
   }
   return true;

@@ -40,13 +40,6 @@ std::string WithReason(std::string_view what) {
 
 }  // namespace
 
-std::int64_t WaitDeadlines::Next(std::int64_t nowNs, int milliseconds) {
-  const bool follows = chained_ && nowNs - lastNs_ <= kChainSlackNs;
-  lastNs_ = (follows ? lastNs_ : nowNs) + std::int64_t{milliseconds} * kNsPerMs;
-  chained_ = true;
-  return lastNs_;
-}
-
 std::string_view TerminalProblem(int inputFd, int outputFd, const char* term) {
   if (isatty(inputFd) == 0 || isatty(outputFd) == 0) {
     return "wortfink: standard input and output must be a terminal";

@@ -17,30 +17,13 @@
 #include "console/speaker.h"
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminal_signals.h"
+#include "console/wait_deadlines.h"
 
 namespace console {
 
 // Why the game cannot run on these descriptors with this TERM, as one line
 // for stderr (no newline); empty when it can.
 std::string_view TerminalProblem(int inputFd, int outputFd, const char* term);
-
-// Where each wait's deadline lies. A wait that directly follows another (no
-// key read in between, the previous deadline at most kChainSlackNs past)
-// runs from that deadline, so a melody's notes start at their table's times
-// instead of adding up every wait's overshoot; any other wait runs from now.
-class WaitDeadlines {
- public:
-  static constexpr std::int64_t kChainSlackNs = 4'000'000;
-
-  // The deadline of a wait of milliseconds that begins at nowNs.
-  std::int64_t Next(std::int64_t nowNs, int milliseconds);
-  // Something else blocked (a key read, a stop): the next wait runs from now.
-  void Forget() { chained_ = false; }
-
- private:
-  bool chained_ = false;
-  std::int64_t lastNs_ = 0;
-};
 
 // How the game leaves, besides ExitProgram(0) and the break (255): every one
 // ends in ProgramExit with code 1 and a message, after which the destructor

@@ -1,0 +1,34 @@
+// Where each wait's deadline lies, on a backend's wait clock. A wait that
+// directly follows another (no key read in between, the previous deadline at
+// most the slack past) runs from that deadline, so a melody's notes start at
+// their table's times instead of adding up every wait's overshoot; any other
+// wait runs from now.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace console {
+
+class WaitDeadlines {
+ public:
+  // Enough for a sleep on a loaded machine to wake late.
+  static constexpr std::int64_t kChainSlackNs = 4'000'000;
+
+  explicit WaitDeadlines(std::int64_t slackNs = kChainSlackNs) : slackNs_(slackNs) {}
+
+  // The deadline of a wait of milliseconds that begins at nowNs.
+  std::int64_t Next(std::int64_t nowNs, int milliseconds);
+  // The deadline of the wait that something happening at nowNs directly
+  // follows (what the next wait would chain from); empty when there is none.
+  std::optional<std::int64_t> Following(std::int64_t nowNs) const;
+  // Something else blocked (a key read, a stop): the next wait runs from now.
+  void Forget() { chained_ = false; }
+
+ private:
+  std::int64_t slackNs_;
+  bool chained_ = false;
+  std::int64_t lastNs_ = 0;
+};
+
+}  // namespace console

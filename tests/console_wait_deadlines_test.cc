@@ -1,0 +1,55 @@
+// The chain and its slack, as the tone times see them.
+#include <gtest/gtest.h>
+
+#include "console/wait_deadlines.h"
+
+namespace {
+
+// Deadlines from a given "now": each step is one call of Next (or Forget)
+// and the deadline it must give.
+TEST(WaitDeadlinesTest, WaitsThatFollowEachOtherChainFromTheLastDeadline) {
+  constexpr std::int64_t kMs = 1'000'000;
+  constexpr std::int64_t kSlack = console::WaitDeadlines::kChainSlackNs;
+  const struct {
+    const char* what;
+    bool forget;
+    std::int64_t nowNs;
+    int ms;
+    std::int64_t deadlineNs;
+  } steps[] = {
+      {"the first wait runs from now", false, 1000 * kMs, 100, 1100 * kMs},
+      {"overshoot is not added", false, 1100 * kMs + kMs / 4, 1, 1101 * kMs},
+      {"nor a late wake within the slack", false, 1101 * kMs + kSlack, 50, 1151 * kMs},
+      {"a wait long after runs from now", false, 1151 * kMs + kSlack + 1, 10,
+       1161 * kMs + kSlack + 1},
+      {"a key read in between", true, 0, 0, 0},
+      {"the wait after it runs from now", false, 1161 * kMs + kSlack + 2, 5,
+       1166 * kMs + kSlack + 2},
+      {"a zero wait keeps the chain", false, 1166 * kMs + kSlack + 3, 0, 1166 * kMs + kSlack + 2},
+  };
+  console::WaitDeadlines waits;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.forget) {
+      waits.Forget();
+      continue;
+    }
+    EXPECT_EQ(waits.Next(step.nowNs, step.ms), step.deadlineNs);
+  }
+}
+
+// A tone change carries the deadline it directly follows, and only within
+// the slack the next wait would chain in; a backend may widen the slack.
+TEST(WaitDeadlinesTest, FollowingNamesTheDeadlineTheNextWaitWouldChainFrom) {
+  constexpr std::int64_t kMs = 1'000'000;
+  console::WaitDeadlines waits(20 * kMs);
+  EXPECT_EQ(waits.Following(0), std::nullopt) << "no wait yet";
+  waits.Next(1000 * kMs, 250);
+  EXPECT_EQ(waits.Following(1250 * kMs + 19 * kMs), 1250 * kMs);
+  EXPECT_EQ(waits.Following(1250 * kMs + 20 * kMs + 1), std::nullopt) << "past the slack";
+  EXPECT_EQ(waits.Next(1250 * kMs + 20 * kMs, 1), 1251 * kMs) << "the slack chains waits too";
+  waits.Forget();
+  EXPECT_EQ(waits.Following(1251 * kMs), std::nullopt) << "a key read in between";
+}
+
+}  // namespace
