@@ -66,9 +66,13 @@ void Console::Break() {
   ExitProgram(255);
 }
 
+// The cursor shows only while a key is awaited, so that it marks where the
+// prompt waits and never sits on the screen while a phrase plays.
 Key Console::NextKeyOrBreak() {
+  screen_.SetCursorVisible(true);
   Present();
   const Key key = NextKey();
+  screen_.SetCursorVisible(false);
   if (key.kind == Key::Kind::kBreak) Break();
   return key;
 }

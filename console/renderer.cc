@@ -76,7 +76,7 @@ void Renderer::Invalidate() {
   noticeShown_ = false;
   coloursKnown_ = false;
   terminalCursor_ = {};
-  cursorVisibleAt_ = -1;
+  cursorShown_ = true;  // not known: the next frame hides it first
 }
 
 void Renderer::Render(const ScreenModel& model, std::string& out) {
@@ -95,7 +95,7 @@ void Renderer::Render(const ScreenModel& model, std::string& out) {
       const Cell& cell = model.At(column, row);
       Cell& shown = shown_[static_cast<std::size_t>(CellIndex(column, row))];
       if (LooksAlike(shown, cell)) continue;
-      if (!drawing) out += kHideCursor;
+      if (!drawing && cursorShown_) out += kHideCursor;
       drawing = true;
       CrossGap(model, column, row, out);
       RenderCell(column, row, cell, out);
@@ -103,16 +103,20 @@ void Renderer::Render(const ScreenModel& model, std::string& out) {
     }
   }
 
-  const bool cursorShown = model.CursorRow() <= shownRows_;
-  const int cursorAt = cursorShown ? CellIndex(model.CursorColumn(), model.CursorRow()) : -1;
-  if (!drawing && cursorAt == cursorVisibleAt_) return;
-  if (cursorShown) {
-    PlaceCursor(model.CursorColumn(), model.CursorRow(), out);
-    out += kShowCursor;
-  } else if (!drawing) {
-    out += kHideCursor;
-  }
-  cursorVisibleAt_ = cursorAt;
+  FinishWithCursor(model, drawing, out);
+}
+
+// A frame that draws hides the cursor first. The terminal's cursor goes to
+// the model's even while hidden, so that whatever the terminal shows after
+// the game (the shell's prompt) starts where the game left off.
+void Renderer::FinishWithCursor(const ScreenModel& model, bool drawing, std::string& out) {
+  if (drawing) cursorShown_ = false;
+  const bool onScreen = model.CursorRow() <= shownRows_;
+  if (onScreen) PlaceCursor(model.CursorColumn(), model.CursorRow(), out);
+  const bool shown = onScreen && model.CursorVisible();
+  if (shown == cursorShown_) return;
+  out += shown ? kShowCursor : kHideCursor;
+  cursorShown_ = shown;
 }
 
 // Erased cells take the current background on terminals with background
@@ -150,8 +154,10 @@ void Renderer::CrossGap(const ScreenModel& model, int column, int row, std::stri
 }
 
 // Each line is cut to the window's width, so the notice itself never wraps.
+// No key is taken while it shows, so neither is the cursor.
 void Renderer::RenderNotice(std::string& out) {
   Invalidate();
+  out += kHideCursor;
   out += kResetAndClear;
   const int lines = std::min(windowRows_, static_cast<int>(kNoticeLines.size()));
   for (int line = 0; line < lines; ++line) {

@@ -32,8 +32,9 @@ class Renderer {
   void Invalidate();
 
   // Appends to out the bytes that make the terminal show the model at the top
-  // left of the window, with the cursor at the model's cursor. Appends
-  // nothing when the terminal already shows it.
+  // left of the window, with the cursor at the model's cursor, shown or
+  // hidden as the model says. Appends nothing when the terminal already
+  // shows it.
   void Render(const ScreenModel& model, std::string& out);
 
   int ShownRows() const { return shownRows_; }
@@ -45,6 +46,7 @@ class Renderer {
   };
 
   void Clear(std::string& out);
+  void FinishWithCursor(const ScreenModel& model, bool drawing, std::string& out);
   void CrossGap(const ScreenModel& model, int column, int row, std::string& out);
   void RenderNotice(std::string& out);
   void RenderCell(int column, int row, const Cell& cell, std::string& out);
@@ -61,8 +63,8 @@ class Renderer {
   std::array<Cell, kColumns * kRows> shown_{};
   Position terminalCursor_;
   bool coloursKnown_ = false;
-  Cell colours_;              // text and background of the last SGR sent
-  int cursorVisibleAt_ = -1;  // cell index where the cursor was last shown; -1: hidden
+  Cell colours_;             // text and background of the last SGR sent
+  bool cursorShown_ = true;  // the terminal shows its cursor, as it may at the start
 };
 
 }  // namespace console

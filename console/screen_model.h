@@ -1,6 +1,7 @@
 // The 80 x 25 text screen as the game sees it: cells of a CP437 byte with a
-// text and a background colour, a cursor and the current colours. Every screen
-// writes here; only the renderer turns it into terminal output.
+// text and a background colour, a cursor that shows or not, and the current
+// colours. Every screen writes here; only the renderer turns it into
+// terminal output.
 #pragma once
 
 #include <array>
@@ -32,6 +33,8 @@ class ScreenModel {
   void MoveCursor(int column, int row);
   void SetTextColour(int colour);        // 0..15
   void SetBackgroundColour(int colour);  // 0..7
+  // Whether the cursor shows; the console shows it only while a key is awaited.
+  void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
   // Writes at the cursor, which moves on; past column 80 the text goes on at
   // column 1 of the next row, and past row 25 the screen scrolls up a row.
   void WriteText(std::string_view text);
@@ -42,6 +45,7 @@ class ScreenModel {
   const Cell& At(int column, int row) const { return cells_[Index(column, row)]; }
   int CursorColumn() const { return cursorColumn_; }
   int CursorRow() const { return cursorRow_; }
+  bool CursorVisible() const { return cursorVisible_; }
   int TextColour() const { return text_; }
   int BackgroundColour() const { return background_; }
   // The 80 CP437 bytes of a row.
@@ -56,6 +60,7 @@ class ScreenModel {
   std::array<Cell, kColumns * kRows> cells_;
   int cursorColumn_ = 1;
   int cursorRow_ = 1;
+  bool cursorVisible_ = false;
   std::uint8_t text_ = 7;
   std::uint8_t background_ = 0;
 };

@@ -212,8 +212,10 @@ void ExpectShows(const FakeTerminal& terminal, const ScreenModel& model, int row
       if (testing::Test::HasFatalFailure()) return;
     }
   }
+  // Hidden or not, the terminal's cursor is where the model's is: what
+  // follows the game on the terminal starts there.
   if (model.CursorRow() <= rows) {
-    EXPECT_TRUE(terminal.CursorVisible());
+    EXPECT_EQ(terminal.CursorVisible(), model.CursorVisible());
     EXPECT_EQ(terminal.CursorColumn(), model.CursorColumn());
     EXPECT_EQ(terminal.CursorRow(), model.CursorRow());
   } else {
@@ -225,6 +227,7 @@ void ExpectShows(const FakeTerminal& terminal, const ScreenModel& model, int row
 // blank, on the normal screen (no alternate screen).
 TEST(RendererTest, FirstFrameClearsAndSendsOnlyWhatIsNotABlackBlank) {
   ScreenModel model;
+  model.SetCursorVisible(true);  // a prompt waits
   model.MoveCursor(3, 2);
   model.SetTextColour(12);
   model.WriteText("Hallo");
@@ -262,6 +265,7 @@ TEST(RendererTest, GapInARowTakesTheShorterWay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScreenModel model;
+    model.SetCursorVisible(true);  // a prompt waits
     model.MoveCursor(11, 1);
     model.SetTextColour(c.colour);
     model.WriteText(c.between);
@@ -284,13 +288,14 @@ TEST(RendererTest, GapInARowTakesTheShorterWay) {
 
 TEST(RendererTest, OneChangedCellSendsOnlyThatCell) {
   ScreenModel model;
+  model.SetCursorVisible(true);  // a prompt waits
   Renderer renderer(Charset::kUtf8);
   Render(renderer, model);
   model.MoveCursor(10, 5);
   model.WriteCharacter('X');
   EXPECT_EQ(Render(renderer, model), "\x1b[?25l\x1b[5;10HX\x1b[?25h");
   model.MoveCursor(1, 1);
-  EXPECT_EQ(Render(renderer, model), "\x1b[1;1H\x1b[?25h") << "a cursor move alone";
+  EXPECT_EQ(Render(renderer, model), "\x1b[1;1H") << "a cursor move alone";
   model.SetTextColour(10);
   model.ClearToLineEnd();
   EXPECT_EQ(Render(renderer, model), "") << "blanks in another text colour look the same";
@@ -298,6 +303,7 @@ TEST(RendererTest, OneChangedCellSendsOnlyThatCell) {
 
 TEST(RendererTest, AdjacentCellsNeedOneMoveAndSgrIsSentOnlyOnChange) {
   ScreenModel model;
+  model.SetCursorVisible(true);  // a prompt waits
   Renderer renderer(Charset::kUtf8);
   Render(renderer, model);
   model.MoveCursor(5, 3);
@@ -343,6 +349,48 @@ TEST(RendererTest, EveryColourChangeShowsOnEveryKindOfTerminal) {
         }
       }
     }
+  }
+}
+
+// The cursor shows where a prompt waits and nowhere else: not while a
+// phrase plays after the verdict, not while the screen is drawn again then,
+// and a frame while it is hidden never flashes it.
+TEST(RendererTest, TheCursorShowsOnlyWhileTheModelAwaitsAKey) {
+  for (const TerminalKind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    ScreenModel model;
+    Renderer renderer(Charset::kUtf8);
+    FakeTerminal terminal(kColumns, kRows, kind);
+    model.MoveCursor(30, 12);
+    model.SetCursorVisible(true);
+    terminal.Apply(Render(renderer, model));
+    ExpectShows(terminal, model, kRows);
+    EXPECT_TRUE(terminal.CursorVisible()) << "at the prompt";
+
+    model.SetCursorVisible(false);
+    model.WriteText("A");
+    model.MoveCursor(10, 15);
+    model.WriteText("YES, ANSWER A IS CORRECT.");
+    model.MoveCursor(1, 4);
+    const struct {
+      const char* name;
+      bool redraw;
+    } frames[] = {{"the verdict", false}, {"nothing new", false}, {"a full redraw", true}};
+    for (const auto& frame : frames) {
+      SCOPED_TRACE(frame.name);
+      if (frame.redraw) renderer.Invalidate();
+      const std::string out = Render(renderer, model);
+      EXPECT_EQ(out.find("\x1b[?25h"), std::string::npos);
+      terminal.Apply(out);
+      ExpectShows(terminal, model, kRows);
+      EXPECT_FALSE(terminal.CursorVisible());
+    }
+
+    model.MoveCursor(27, 22);
+    model.SetCursorVisible(true);
+    terminal.Apply(Render(renderer, model));
+    ExpectShows(terminal, model, kRows);
+    EXPECT_TRUE(terminal.CursorVisible()) << "at the next prompt";
   }
 }
 
@@ -420,6 +468,7 @@ TEST(RendererTest, AnySequenceOfModelsIsShownExactly) {
           model.SetBackgroundColour(static_cast<int>(random() % 8));
           model.WriteCharacter(static_cast<char>(random() % 256));
         }
+        model.SetCursorVisible(random() % 2 == 0);
         if (frame % 13 == 5) model.ClearScreen();
         if (frame % 17 == 9) renderer.Invalidate();
         terminal.Apply(Render(renderer, model));

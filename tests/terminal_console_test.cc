@@ -175,6 +175,29 @@ TEST_F(TerminalConsoleTest, WaitLastsAtLeastItsTime) {
   EXPECT_GE(elapsed, 120.0);
 }
 
+// The cursor shows while a key is awaited, and is hidden while the game
+// waits out a phrase, also when the screen changes then.
+TEST_F(TerminalConsoleTest, TheCursorShowsOnlyWhileAKeyIsAwaited) {
+  TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
+  // The last cursor change sent once the output holds text, as 'h' or 'l'.
+  const auto cursorAfter = [&](std::string_view text) {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Output().find(text) == std::string::npos && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::string output = Output();
+    const std::size_t last = output.rfind("\x1b[?25");
+    return last == std::string::npos ? '?' : output[last + 5];
+  };
+  Type("a");
+  console.WriteText("SELECTION ");
+  EXPECT_EQ(console.ReadKeystroke(), 'a');
+  EXPECT_EQ(cursorAfter("SELECTION"), 'h') << "at the prompt";
+  console.WriteText("CORRECT");
+  console.WaitMilliseconds(30);
+  EXPECT_EQ(cursorAfter("CORRECT"), 'l') << "while the phrase plays";
+}
+
 // The break ends a long wait (a tone in the melody) at once, silences the
 // speaker and leaves through the break path.
 TEST_F(TerminalConsoleTest, BreakCutsAWaitShort) {

@@ -292,21 +292,31 @@ def exit_ctrl_c_at_prompt(program):
 
 @scenario
 def exit_ctrl_c_during_melody(program):
-    """Sound on, a right answer starts the first phrase; Ctrl+C during it."""
+    """Sound on, a right answer starts the first phrase; Ctrl+C during it.
+    The cursor shows at the prompt, not while the phrase plays, and again
+    once the game is gone."""
     with Terminal(program) as t:
         g = Game(t.go())
         g.setup(["Uwe"], sound="y")
         g.board(1, "Uwe", 0, 1)
         t.keys("1")
         right = g.question(1, "Uwe", 0)
+        assert t.cursor_visible(), "no cursor at the question's prompt"
         t.keys(right)
         t.wait_text(15, 10, "YES, ANSWER %s IS CORRECT." % right)
+        assert not t.cursor_visible(), "the cursor shows while the phrase plays"
         assert "PRESS ANY KEY" not in t.row(22), "the phrase had ended already"
         t.key("C-c")
         result = t.result()
         check_clean_exit(t, result, 255)
         check_break_shown(t)
         assert "PRESS ANY KEY" not in t.row(22), "Ctrl+C waited for the phrase to end"
+        # A dead pane's cursor tells nothing: the last word the game sent does.
+        raw = t.raw_output()
+        assert raw.rfind(b"\x1b[?25h") > raw.rfind(b"\x1b[?25l"), "the cursor was left hidden"
+        # A dead pane's cursor tells nothing: the last word the game sent does.
+        raw = t.raw_output()
+        assert raw.rfind(b"\x1b[?25h") > raw.rfind(b"\x1b[?25l"), "the cursor was left hidden"
 
 
 # Phrase Y, and all eight phrases: notes, gaps and final waits, in seconds.

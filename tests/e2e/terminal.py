@@ -191,6 +191,9 @@ class Terminal:
                          "#{cursor_x},#{cursor_y}").strip().split(",")
         return int(x) + 1, int(y) + 1
 
+    def cursor_visible(self):
+        return self.tmux("display-message", "-p", "-t", "e2e", "#{cursor_flag}").strip() == "1"
+
     def screen_dump(self):
         return "\n".join("%2d |%s|" % (i + 1, line) for i, line in enumerate(self.text()))
 

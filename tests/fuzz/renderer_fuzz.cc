@@ -2,7 +2,8 @@
 // output is valid UTF-8 and the renderer's own sequences only (cursor moves,
 // SGR colours, clear, cursor shown or hidden), never another C0 or C1
 // control. A small terminal applies every frame and must then show what the
-// model holds, with the cursor where the model has it.
+// model holds, with the cursor where the model has it, shown or hidden as
+// the model says.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -159,7 +160,7 @@ void CompareWithModel(const Terminal& terminal, const console::ScreenModel& mode
     }
   }
   if (model.CursorRow() <= shownRows) {
-    Check(terminal.cursorVisible);
+    Check(terminal.cursorVisible == model.CursorVisible());
     Check(terminal.row == model.CursorRow() && terminal.column == model.CursorColumn());
   }
 }
@@ -175,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int columns = kColumns, rows = kRows;
   std::string out;
   while (provider.remaining_bytes() > 0) {
-    switch (provider.ConsumeIntegralInRange(0, 9)) {
+    switch (provider.ConsumeIntegralInRange(0, 10)) {
       case 0:
         model.ClearScreen();
         break;
@@ -208,6 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         renderer.Invalidate();
         break;
       case 9:
+        break;
+      case 10:
+        model.SetCursorVisible(provider.ConsumeBool());
         break;
     }
     out.clear();
