@@ -1,9 +1,12 @@
 // The key decoder's states: ground, escape sequences (CSI, SS3, the Linux
-// console's function keys), UTF-8 characters and the CR of a CR LF.
+// console's function keys), the terminal's own strings and reports, UTF-8
+// characters and the CR of a CR LF.
 
 #include "console/key_decoder.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "console/glyphs.h"
 
@@ -11,8 +14,16 @@ namespace console {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kBel = 0x07;
 constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint8_t kLineFeed = 0x0A;
+constexpr std::uint8_t kDel = 0x7F;
+// U+009C, the string terminator, is 0xC2 0x9C in UTF-8.
+constexpr std::uint8_t kC1Lead = 0xC2;
+constexpr std::uint8_t kC1StringTerminator = 0x9C;
+constexpr int kMaxParameter = 99'999;
+// An X10 mouse report: ESC [ M, then button, column and row as raw bytes.
+constexpr std::size_t kX10ReportBytes = 3;
 
 // Single bytes with a meaning of their own; other control bytes are keys
 // with their CP437 character.
@@ -23,10 +34,39 @@ struct ControlKey {
 constexpr std::array<ControlKey, 5> kControlKeys = {{
     {0x03, Key::Break()},
     {0x08, Key::Backspace()},
-    {0x7F, Key::Backspace()},
+    {kDel, Key::Backspace()},
     {kCarriageReturn, Key::Enter()},
     {kLineFeed, Key::Enter()},
 }};
+
+// Finals of the control sequences keyboards send: arrows and keypad 5 (A-E,
+// G), Home and End (H, F), F1, F2 and F4 with modifiers (P, Q, S), Shift+Tab
+// (Z), the editing and function keys (~, and @ and ^ with Ctrl on some
+// terminals), shifted arrows (a-d), Sun function keys (z) and keys given as
+// code points (u). Every other final, and every sequence with a marker or an
+// intermediate byte, is a terminal's reply or report: no key. (F3 with
+// modifiers, ESC [ 1 ; m R, is byte for byte a cursor position report.)
+constexpr std::string_view kCsiKeyFinals = "ABCDEGHFPQSZ~@^abcdzu";
+
+// Keys after ESC O: the keypad in application mode gives its characters,
+// every other final (F1-F4, arrows, Home, End) a key without one.
+struct Ss3Key {
+  std::uint8_t final;
+  Key key;
+};
+constexpr std::array<Ss3Key, 19> kSs3Keys = {{
+    {'M', Key::Enter()},        {'I', Key::Character('\t')}, {'X', Key::Character('=')},
+    {'j', Key::Character('*')}, {'k', Key::Character('+')},  {'l', Key::Character(',')},
+    {'m', Key::Character('-')}, {'n', Key::Character('.')},  {'o', Key::Character('/')},
+    {'p', Key::Character('0')}, {'q', Key::Character('1')},  {'r', Key::Character('2')},
+    {'s', Key::Character('3')}, {'t', Key::Character('4')},  {'u', Key::Character('5')},
+    {'v', Key::Character('6')}, {'w', Key::Character('7')},  {'x', Key::Character('8')},
+    {'y', Key::Character('9')},
+}};
+
+// After ESC, the bytes that open a string the terminal sends: OSC, DCS, APC,
+// PM and SOS. Their C1 forms are these bytes plus 0x40.
+constexpr std::string_view kStringOpeners = "]P_^X";
 
 // UTF-8 lead bytes: how many continuation bytes follow and the range the
 // first of them must lie in, which rules out overlong forms, surrogates and
@@ -57,6 +97,19 @@ constexpr bool IsFinal(std::uint8_t byte) {
 }
 constexpr bool IsPrintableAscii(std::uint8_t byte) {
   return byte >= 0x20 && byte <= 0x7E;
+}
+constexpr bool IsControl(std::uint8_t byte) {
+  return byte < 0x20 || byte == kDel;
+}
+constexpr bool Contains(std::string_view set, std::uint8_t byte) {
+  return set.find(static_cast<char>(byte)) != std::string_view::npos;
+}
+
+constexpr Key Ss3KeyFor(std::uint8_t final) {
+  for (const Ss3Key& row : kSs3Keys) {
+    if (row.final == final) return row.key;
+  }
+  return Key::NoCharacter();
 }
 
 }  // namespace
@@ -92,6 +145,18 @@ void KeyDecoder::Feed(std::uint8_t byte) {
     case State::kSs3:
       Ss3(byte);
       break;
+    case State::kMouseX10:
+      MouseX10(byte);
+      break;
+    case State::kString:
+      String(byte);
+      break;
+    case State::kStringEscape:
+      StringEscape(byte);
+      break;
+    case State::kStringC1:
+      StringC1(byte);
+      break;
     case State::kUtf8:
       Utf8(byte);
       break;
@@ -110,16 +175,15 @@ void KeyDecoder::Ground(std::uint8_t byte) {
   StartUtf8(byte);
 }
 
-// ESC combines with printable ASCII only: '[' and 'O' open a sequence, any
-// other character is Alt+key. Before a control byte or non-ASCII the ESC was
-// a key of its own.
+// ESC combines with printable ASCII only: '[' and 'O' open a key's sequence,
+// the string openers a string, '\' ends a string (alone it is a leftover);
+// any other character is Alt+key. Before a control byte or non-ASCII the ESC
+// was a key of its own.
 void KeyDecoder::Escape(std::uint8_t byte) {
-  if (byte == '[') {
-    parameterCount_ = 0;
-    parametersOverflowed_ = false;
-    return Enter(State::kCsi);
-  }
-  if (byte == 'O') return Enter(State::kSs3);
+  if (byte == '[') return StartSequence(State::kCsi);
+  if (byte == 'O') return StartSequence(State::kSs3);
+  if (Contains(kStringOpeners, byte)) return StartSequence(State::kString);
+  if (byte == '\\') return Enter(State::kGround);
   if (byte == kEsc) return Push(Key::Character(kEsc));
   if (IsPrintableAscii(byte)) {
     Push(Key::NoCharacter());
@@ -131,42 +195,114 @@ void KeyDecoder::Escape(std::uint8_t byte) {
 }
 
 void KeyDecoder::Csi(std::uint8_t byte) {
-  const bool first = parameterCount_ == 0 && !parametersOverflowed_;
-  if (byte == '[' && first) return Enter(State::kLinuxFn);
-  if (IsParameterOrIntermediate(byte)) {
-    if (parameterCount_ < parameters_.size()) {
-      parameters_[parameterCount_++] = byte;
-    } else {
-      parametersOverflowed_ = true;
-    }
-    return;
-  }
+  if (byte == '[' && csi_.length == 0) return Enter(State::kLinuxFn);
+  if (IsParameterOrIntermediate(byte)) return AddCsiByte(byte);
   if (IsFinal(byte)) return FinishCsi(byte);
   Abandon(byte);
 }
 
-// Every complete sequence is one key without a character, except the
-// bracketed-paste markers, which are no key at all.
+void KeyDecoder::AddCsiByte(std::uint8_t byte) {
+  ControlSequence& csi = csi_;
+  const bool first = csi.length++ == 0;
+  if (byte >= '<') {
+    if (first) {
+      csi.marker = byte;
+    } else {
+      csi.malformed = true;
+    }
+    return;
+  }
+  if (byte < '0') {
+    csi.intermediate = true;
+    return;
+  }
+  if (csi.intermediate) {
+    csi.malformed = true;
+    return;
+  }
+  if (csi.count == 0) csi.count = 1;
+  if (byte == ';' || byte == ':') {
+    ++csi.count;
+    return;
+  }
+  if (csi.count > ControlSequence::kKept) return;
+  int& value = csi.values[csi.count - 1];
+  value = std::min(std::max(value, 0) * 10 + (byte - '0'), kMaxParameter);
+}
+
+// A complete sequence is a key without a character when a keyboard sends it
+// (see kCsiKeyFinals); the bracketed-paste markers, mouse and focus reports,
+// cursor position reports and every other reply are no key at all.
 void KeyDecoder::FinishCsi(std::uint8_t final) {
-  const std::span<const std::uint8_t> parameters(parameters_.data(), parameterCount_);
-  const auto is = [&](std::span<const std::uint8_t> marker) {
-    return !parametersOverflowed_ &&
-           std::equal(parameters.begin(), parameters.end(), marker.begin(), marker.end());
-  };
-  constexpr std::uint8_t kPasteStart[] = {'2', '0', '0'};
-  constexpr std::uint8_t kPasteEnd[] = {'2', '0', '1'};
-  if (final != '~' || !(is(kPasteStart) || is(kPasteEnd))) Push(Key::NoCharacter());
+  const ControlSequence& csi = csi_;
   Enter(State::kGround);
+  if (csi.marker != 0 || csi.intermediate || csi.malformed) return;
+  if (final == 'M' && csi.length == 0) {
+    rawBytesDue_ = kX10ReportBytes;
+    return Enter(State::kMouseX10);
+  }
+  if (final == 'R') {
+    if (csi.count == 2 && csi.values[0] > 0 && csi.values[1] > 0) {
+      cursorReport_ = CursorReport{csi.values[0], csi.values[1]};
+    }
+    return;
+  }
+  const bool pasteMarker =
+      final == '~' && csi.count == 1 && (csi.values[0] == 200 || csi.values[0] == 201);
+  if (!pasteMarker && Contains(kCsiKeyFinals, final)) Push(Key::NoCharacter());
 }
 
 // Old terminals put modifier digits between ESC O and the final byte.
 void KeyDecoder::Ss3(std::uint8_t byte) {
-  if (IsParameterOrIntermediate(byte)) return;
+  if (IsParameterOrIntermediate(byte)) {
+    ++csi_.length;
+    return;
+  }
   if (IsFinal(byte)) {
-    Push(Key::NoCharacter());
+    Push(csi_.length == 0 ? Ss3KeyFor(byte) : Key::NoCharacter());
     return Enter(State::kGround);
   }
   Abandon(byte);
+}
+
+// The report's bytes are 32 plus a button or a position, so a control byte
+// is not one of them but typed: Ctrl+C always breaks.
+void KeyDecoder::MouseX10(std::uint8_t byte) {
+  if (byte < 0x20) {
+    Enter(State::kGround);
+    return Ground(byte);
+  }
+  if (--rawBytesDue_ == 0) Enter(State::kGround);
+}
+
+void KeyDecoder::String(std::uint8_t byte) {
+  if (byte == kBel) return Enter(State::kGround);
+  if (byte == kEsc) return Enter(State::kStringEscape);
+  if (IsControl(byte)) {
+    Enter(State::kGround);
+    return Ground(byte);
+  }
+  if (stringBytes_ == kMaxStringBytes) {
+    Enter(State::kGround);
+    return Ground(byte);
+  }
+  ++stringBytes_;
+  if (byte == kC1Lead) Enter(State::kStringC1);
+}
+
+// ESC \ ends the string; ESC and anything else cuts it and starts anew.
+void KeyDecoder::StringEscape(std::uint8_t byte) {
+  if (byte == '\\') return Enter(State::kGround);
+  Enter(State::kEscape);
+  Escape(byte);
+}
+
+// In UTF-8 a lone 0x9C is a continuation byte, part of the string's text
+// (as in "Ü", 0xC3 0x9C); only the encoded U+009C ends the string.
+void KeyDecoder::StringC1(std::uint8_t byte) {
+  if (byte == kC1StringTerminator) return Enter(State::kGround);
+  Enter(State::kString);
+  String(byte);
 }
 
 void KeyDecoder::StartUtf8(std::uint8_t lead) {
@@ -187,9 +323,26 @@ void KeyDecoder::Utf8(std::uint8_t byte) {
   nextLow_ = 0x80;
   nextHigh_ = 0xBF;
   if (--continuationsDue_ > 0) return;
+  Enter(State::kGround);
+  if (codePoint_ < 0xA0) return C1Control(static_cast<std::uint8_t>(codePoint_));
   const std::optional<std::uint8_t> code = Cp437FromCodePoint(codePoint_);
   Push(code ? Key::Character(*code) : Key::NoCharacter());
-  Enter(State::kGround);
+}
+
+// A C1 control (U+0080..U+009F) is ESC and the byte 0x40 lower in one. A
+// terminal sends them in place of ESC [, ESC ] and the like once told to; no
+// key gives one, so those that open nothing are nobody's key.
+void KeyDecoder::C1Control(std::uint8_t code) {
+  const auto byte = static_cast<std::uint8_t>(code - 0x40);
+  if (byte == '[') return StartSequence(State::kCsi);
+  if (byte == 'O') return StartSequence(State::kSs3);
+  if (Contains(kStringOpeners, byte)) return StartSequence(State::kString);
+}
+
+void KeyDecoder::StartSequence(State state) {
+  csi_ = ControlSequence();
+  stringBytes_ = 0;
+  Enter(state);
 }
 
 void KeyDecoder::Abandon(std::uint8_t byte) {
@@ -204,10 +357,16 @@ void KeyDecoder::Elapse(int milliseconds) {
   if (idleMs_ >= kSettleMs) Settle();
 }
 
+// A key's sequence cut short is still a key; a report or string cut short is
+// still the terminal's.
 void KeyDecoder::Settle() {
   switch (state_) {
     case State::kGround:
     case State::kAfterCr:
+    case State::kMouseX10:
+    case State::kString:
+    case State::kStringEscape:
+    case State::kStringC1:
       break;
     case State::kEscape:
       Push(Key::Character(kEsc));
@@ -225,6 +384,10 @@ void KeyDecoder::Settle() {
 std::optional<int> KeyDecoder::MillisecondsUntilSettled() const {
   if (state_ == State::kGround) return std::nullopt;
   return kSettleMs - idleMs_;
+}
+
+std::optional<CursorReport> KeyDecoder::TakeCursorReport() {
+  return std::exchange(cursorReport_, std::nullopt);
 }
 
 void KeyDecoder::Enter(State state) {

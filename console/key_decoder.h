@@ -1,6 +1,8 @@
 // Turns the bytes a terminal sends into keys: escape sequences, UTF-8, Enter
-// as CR, LF or CR LF, and the lone Esc settled by a timeout. A pure state
-// machine: it is fed bytes and elapsed time and does no I/O.
+// as CR, LF or CR LF, and the lone Esc settled by a timeout. What the
+// terminal sends on its own (replies to queries, mouse and focus reports,
+// status strings) is no key at all: nobody typed it. A pure state machine:
+// it is fed bytes and elapsed time and does no I/O.
 #pragma once
 
 #include <array>
@@ -13,6 +15,13 @@
 
 namespace console {
 
+// Where a terminal says its cursor is (1-based), in reply to ESC [ 6 n.
+struct CursorReport {
+  int row = 0;
+  int column = 0;
+  friend constexpr bool operator==(const CursorReport&, const CursorReport&) = default;
+};
+
 class KeyDecoder {
  public:
   // How long an Esc waits for the rest of a sequence. Long enough for a
@@ -23,6 +32,12 @@ class KeyDecoder {
   // dropped, but a break is always kept.
   static constexpr std::size_t kQueueCapacity = 128;
   static constexpr std::size_t kMaxFeed = 32;
+  // A string from the terminal (ESC ] / P / _ / ^ / X, up to BEL or ESC \)
+  // ends at its terminator, at any other control byte (which is then a key,
+  // so Enter, Backspace, Ctrl+C and Ctrl+Z always get through), after
+  // kSettleMs without a byte, or after this many bytes of text; what follows
+  // is keys again. A terminal's replies to queries are far shorter.
+  static constexpr std::size_t kMaxStringBytes = 4096;
 
   void Feed(std::uint8_t byte);
   void Feed(std::span<const std::uint8_t> bytes);
@@ -40,27 +55,52 @@ class KeyDecoder {
   // How long the caller may block before calling Elapse; nullopt when
   // nothing waits for more bytes.
   std::optional<int> MillisecondsUntilSettled() const;
-  // Drops the queue and any partial sequence.
+  // The latest cursor position report (ESC [ row ; column R) since the last
+  // call, if one came. Like every report it gives no key.
+  std::optional<CursorReport> TakeCursorReport();
+  // Drops the queue, any partial sequence and an untaken report.
   void Clear();
 
  private:
   enum class State : std::uint8_t {
     kGround,
-    kEscape,   // after ESC
-    kCsi,      // after ESC [
-    kLinuxFn,  // after ESC [ [ (the Linux console's F1..F5)
-    kSs3,      // after ESC O
-    kUtf8,     // inside a multi-byte character
-    kAfterCr,  // after CR, where an LF belongs to the same Enter
+    kEscape,        // after ESC
+    kCsi,           // after ESC [
+    kLinuxFn,       // after ESC [ [ (the Linux console's F1..F5)
+    kSs3,           // after ESC O
+    kMouseX10,      // the three raw bytes after ESC [ M
+    kString,        // inside ESC ] / P / _ / ^ / X
+    kStringEscape,  // after ESC inside a string: ESC \ ends it
+    kStringC1,      // after 0xC2 inside a string: 0xC2 0x9C (ST in UTF-8) ends it
+    kUtf8,          // inside a multi-byte character
+    kAfterCr,       // after CR, where an LF belongs to the same Enter
+  };
+
+  // What a control sequence's parameter bytes said, as far as it matters.
+  struct ControlSequence {
+    static constexpr std::size_t kKept = 4;
+    std::size_t length = 0;     // parameter and intermediate bytes so far
+    std::uint8_t marker = 0;    // '<', '=', '>' or '?' first (replies use them); 0: none
+    bool intermediate = false;  // a byte 0x20..0x2F (replies use them)
+    bool malformed = false;     // a marker later on, or a digit after an intermediate
+    std::size_t count = 0;      // parameters, kept or not
+    std::array<int, kKept> values = {-1, -1, -1, -1};  // -1: left empty
   };
 
   void Ground(std::uint8_t byte);
   void Escape(std::uint8_t byte);
   void Csi(std::uint8_t byte);
+  void AddCsiByte(std::uint8_t byte);
+  void FinishCsi(std::uint8_t final);
   void Ss3(std::uint8_t byte);
+  void MouseX10(std::uint8_t byte);
+  void String(std::uint8_t byte);
+  void StringEscape(std::uint8_t byte);
+  void StringC1(std::uint8_t byte);
   void Utf8(std::uint8_t byte);
   void StartUtf8(std::uint8_t lead);
-  void FinishCsi(std::uint8_t final);
+  void C1Control(std::uint8_t code);
+  void StartSequence(State state);
   // The partial sequence becomes one key; the byte that ended it starts anew.
   void Abandon(std::uint8_t byte);
   void Settle();
@@ -74,10 +114,10 @@ class KeyDecoder {
 
   State state_ = State::kGround;
   int idleMs_ = 0;  // since the last byte of the partial sequence
-  // CSI: the parameters, as far as they matter (paste markers are "200"/"201").
-  std::array<std::uint8_t, 4> parameters_{};
-  std::size_t parameterCount_ = 0;
-  bool parametersOverflowed_ = false;
+  ControlSequence csi_;
+  std::size_t rawBytesDue_ = 0;  // of an X10 mouse report
+  std::size_t stringBytes_ = 0;
+  std::optional<CursorReport> cursorReport_;
   // UTF-8: the code point so far, the continuation bytes still due, and the
   // range the first of them must lie in (rules out overlong forms and
   // surrogates).

@@ -1,5 +1,6 @@
 // The key decoder: byte sequences and the keys they give, however the bytes
-// are split into reads, and the timeout that settles a lone Esc.
+// are split into reads, the timeout that settles a lone Esc, and the
+// terminal's replies and reports, which give no key.
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,8 @@ const std::vector<Case>& Cases() {
        "\x1b[1~\x1b[4~\x1b[5~\x1b[6~\x1b[2~\x1b[3~",
        {kNone, kNone, kNone, kNone, kNone, kNone}},
       {"Home End as CSI H F", "\x1b[H\x1b[F", {kNone, kNone}},
-      {"CSI with parameters", "\x1b[1;5A\x1b[15;2~\x1b[<0;12;7M", {kNone, kNone, kNone}},
+      {"CSI with parameters", "\x1b[1;5A\x1b[15;2~\x1b[1;2P", {kNone, kNone, kNone}},
+      {"Shift+Tab, keypad 5, shifted arrow", "\x1b[Z\x1b[E\x1b[a", {kNone, kNone, kNone}},
       {"long parameter list", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12~a", {kNone, Char('a')}},
       {"Alt+x", "\x1bx", {kNone}},
       {"Alt+[ settles as one key", "\x1b[", {kNone}},
@@ -92,6 +94,41 @@ const std::vector<Case>& Cases() {
        "A",
        {kNone, Char('A')}},
       {"break inside a sequence", "\x1b[1\x03", {Key::Break()}},
+
+      // The keypad in application mode.
+      {"keypad 1 to 4", "\x1bOq\x1bOr\x1bOs\x1bOt", {Char('1'), Char('2'), Char('3'), Char('4')}},
+      {"keypad 0 and 9", "\x1bOp\x1bOy", {Char('0'), Char('9')}},
+      {"keypad Enter", "\x1bOM", {Key::Enter()}},
+      {"keypad operators",
+       "\x1bOk\x1bOm\x1bOj\x1bOo\x1bOn",
+       {Char('+'), Char('-'), Char('*'), Char('/'), Char('.')}},
+      {"keypad with a modifier", "\x1bO5q", {kNone}},
+
+      // Replies and reports: nothing, and the key after them is whole.
+      {"OSC colour reply ended by BEL", "\x1b]11;rgb:0000/0000/0000\a1", {Char('1')}},
+      {"OSC colour reply ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\b", {Char('b')}},
+      {"OSC with UTF-8 text", "\x1b]2;\xc3\x9c\xc2\xa0x\aa", {Char('a')}},
+      {"DCS reply", "\x1bP1$r0;1m\x1b\\2", {Char('2')}},
+      {"APC, PM and SOS", "\x1b_Gi=1;OK\x1b\\\x1b^pm\x1b\\\x1bXsos\ac", {Char('c')}},
+      {"OSC and ST as UTF-8 C1", "\xc2\x9d;rgb:0/0/0\xc2\x9cz", {Char('z')}},
+      {"DCS as UTF-8 C1", "\xc2\x90>|version\a1", {Char('1')}},
+      {"other UTF-8 C1 controls", "\xc2\x85\xc2\x9cz", {Char('z')}},
+      {"stray string terminator", "\x1b\\1", {Char('1')}},
+      {"a control byte cuts a string and counts", "\x1b]11;rgb\r", {Key::Enter()}},
+      {"Ctrl+C inside a string", "\x1b]11;rgb\x03", {Key::Break()}},
+      {"ESC inside a string starts anew", "\x1b]11;rgb\x1b[A", {kNone}},
+      {"string left open", "\x1b]11;rgb:0000", {}},
+      {"X10 mouse click", "\x1b[M !!1", {Char('1')}},
+      {"X10 mouse with a digit and high bytes", "\x1b[M1\xe0\xa1x", {Char('x')}},
+      {"Ctrl+C inside an X10 report", "\x1b[M!\x03", {Key::Break()}},
+      {"SGR mouse press and release", "\x1b[<0;12;7M\x1b[<0;12;7m3", {Char('3')}},
+      {"urxvt mouse", "\x1b[32;12;7M1", {Char('1')}},
+      {"focus in and out", "\x1b[I\x1b[Oa", {Char('a')}},
+      {"cursor position report", "\x1b[24;80R1", {Char('1')}},
+      {"device attributes", "\x1b[?62;22c\x1b[>41;354;0c1", {Char('1')}},
+      {"status, mode and window reports",
+       "\x1b[0n\x1b[?2004;2$y\x1b[8;25;80t\x1b[2;1;1;112;112;1;0x1",
+       {Char('1')}},
   };
   return cases;
 }
@@ -142,6 +179,36 @@ TEST(KeyDecoderTest, EachByteRestartsTheTimeout) {
   decoder.Elapse(KeyDecoder::kSettleMs - 1);
   decoder.Feed('A');
   EXPECT_EQ(Drain(decoder), std::vector<Key>{kNone});
+}
+
+// A string never ended is dropped after a pause, or after its bound even
+// while bytes keep coming; after that bytes are keys again.
+TEST(KeyDecoderTest, StringLeftOpenEndsAfterAPauseOrItsBound) {
+  KeyDecoder decoder;
+  FeedText(decoder, "\x1b]11;rgb:00");
+  decoder.Elapse(KeyDecoder::kSettleMs);
+  FeedText(decoder, "1");
+  EXPECT_EQ(Drain(decoder), std::vector<Key>{Char('1')});
+
+  const std::string longest(KeyDecoder::kMaxStringBytes, 'x');
+  FeedText(decoder, "\x1bP" + longest + "\a");
+  EXPECT_EQ(Drain(decoder), std::vector<Key>{});
+  FeedText(decoder, "\x1bP" + longest + "1");
+  EXPECT_EQ(Drain(decoder), std::vector<Key>{Char('1')});
+}
+
+// Any cursor position report gives no key; the last one with both numbers
+// can be taken once.
+TEST(KeyDecoderTest, CursorPositionReportIsKeptForTheAsker) {
+  KeyDecoder decoder;
+  EXPECT_FALSE(decoder.TakeCursorReport());
+  FeedText(decoder, "\x1b[3;7R\x1b[12;34R\x1b[5R");
+  EXPECT_FALSE(decoder.HasKey());
+  EXPECT_EQ(decoder.TakeCursorReport(), (console::CursorReport{12, 34}));
+  EXPECT_FALSE(decoder.TakeCursorReport());
+  FeedText(decoder, "\x1b[;5R\x1b[?1;2R");
+  EXPECT_FALSE(decoder.TakeCursorReport());
+  EXPECT_FALSE(decoder.HasKey());
 }
 
 TEST(KeyDecoderTest, LineFeedLongAfterCarriageReturnIsAnotherEnter) {

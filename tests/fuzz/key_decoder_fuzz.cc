@@ -1,11 +1,14 @@
 // The key decoder on any bytes and pauses: it never crashes, never holds more
 // than its capacity, gives only the keys a prompt can take (no Enter or break
-// byte disguised as a character), always keeps a break, and gives the same
-// keys however the bytes are split into reads.
+// byte disguised as a character), always keeps a break, gives the same keys
+// however the bytes are split into reads, and the same keys again when
+// terminal replies arrive between them.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "console/key_decoder.h"
@@ -19,6 +22,18 @@ struct Read {
   std::vector<std::uint8_t> bytes;  // at most kMaxFeed
   int pauseMs;                      // after the read, before the next
   std::size_t split;                // where the same read is cut in two
+};
+
+// Replies and reports a terminal may send at any time between keys.
+constexpr std::array<std::string_view, 8> kReplies = {
+    "\x1b]11;rgb:0000/0000/0000\a",
+    "\x1bP1$r0m\x1b\\",
+    "\xc2\x9dL;title \xc3\x9c\xc2\x9c",
+    "\x1b[M !!",
+    "\x1b[<0;12;7M",
+    "\x1b[I",
+    "\x1b[24;80R",
+    "\x1b[?62;22c",
 };
 
 void Check(bool condition) {
@@ -43,14 +58,22 @@ void Drain(KeyDecoder& decoder, std::vector<Key>& keys) {
 
 // Feeds each read in pieces given by cut (whole, byte by byte, or in two),
 // reading every key after each piece, then lets the pause pass.
+// With withReplies, a reply follows each read that leaves no sequence open.
 template <typename Cut>
-std::vector<Key> Decode(const std::vector<Read>& reads, Cut cut) {
+std::vector<Key> Decode(const std::vector<Read>& reads, Cut cut, bool withReplies = false) {
   KeyDecoder decoder;
   std::vector<Key> keys;
+  std::size_t reply = 0;
   for (const Read& read : reads) {
     for (const auto& piece : cut(read)) {
       decoder.Feed(piece);
       Drain(decoder, keys);
+    }
+    if (withReplies && !decoder.MillisecondsUntilSettled()) {
+      for (char byte : kReplies[reply++ % kReplies.size()]) {
+        decoder.Feed(static_cast<std::uint8_t>(byte));
+      }
+      Check(!decoder.HasKey() && !decoder.MillisecondsUntilSettled());
     }
     if (const auto wait = decoder.MillisecondsUntilSettled()) {
       Check(*wait >= 0 && *wait <= KeyDecoder::kSettleMs);
@@ -101,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A break drops the keys typed before it that were not read yet, which
   // depends on how the bytes came; the split comparison is for the rest.
   if (sawBreak) return 0;
-  const std::vector<Key> whole = Decode(reads, [](const Read& r) { return Pieces{r.bytes}; });
+  const auto asRead = [](const Read& r) { return Pieces{r.bytes}; };
+  const std::vector<Key> whole = Decode(reads, asRead);
   const std::vector<Key> bytewise = Decode(reads, [](const Read& r) {
     Pieces pieces;
     for (std::uint8_t byte : r.bytes) pieces.push_back({byte});
@@ -113,5 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   Check(whole == bytewise);
   Check(whole == halves);
+  Check(whole == Decode(reads, asRead, true));
   return 0;
 }
