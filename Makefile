@@ -15,7 +15,7 @@ run: all
 
 # Tests run under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: test-deps
-	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWORTFINK_SANITIZE=ON
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWORTFINK_SANITIZE=ON -DWORTFINK_WERROR=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -24,7 +24,7 @@ test: test-deps
 .PHONY: test-sound-live
 test-sound-live: test-deps
 	tools/install-deps sound-live
-	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWORTFINK_SANITIZE=ON
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWORTFINK_SANITIZE=ON -DWORTFINK_WERROR=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS) --target sound_live_test
 	cd $(TEST_BUILD) && WORTFINK_SOUND_LIVE=1 ctest -L sound-live --output-on-failure -V
 

@@ -52,7 +52,7 @@ int main() {
   double worst = 0;
   std::vector<double> errors;
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    const double actual = (speaker.starts[i] - speaker.starts[0]) / 1e6;
+    const double actual = static_cast<double>(speaker.starts[i] - speaker.starts[0]) / 1e6;
     errors.push_back(std::fabs(actual - expected[i]));
     worst = std::max(worst, errors.back());
   }

@@ -39,8 +39,8 @@ StartUp RunToOpeningScreen(const std::string& path, const std::string& endKey) {
   run.Send(endKey);
   rusage usage{};
   run.Wait(&usage);
-  return {(screen.lastByteNs - run.StartedNs()) / 1e6, static_cast<double>(usage.ru_maxrss),
-          screen.bytes.size()};
+  return {static_cast<double>(screen.lastByteNs - run.StartedNs()) / 1e6,
+          static_cast<double>(usage.ru_maxrss), screen.bytes.size()};
 }
 
 struct Step {
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
       for (const Step& step : ScriptedGame()) {
         const std::int64_t sent = run.Send(step.keys);
         const bench::Screen screen = run.ReadScreen();
-        latencyMs.push_back((screen.lastByteNs - sent) / 1e6);
+        latencyMs.push_back(static_cast<double>(screen.lastByteNs - sent) / 1e6);
         if (play == 0) stepBytes.emplace_back(step.what, screen.bytes.size());
       }
       run.Send("n");

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <concepts>
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace common {
 
@@ -55,13 +57,14 @@ class OneBased {
  public:
   static constexpr std::size_t kSize = N;
 
-  constexpr T& operator[](std::size_t index) {
-    assert(index >= 1 && index <= N);
-    return items_[index - 1];
+  // Any integer type: the rules count in int, int8_t and int16_t alike.
+  template <std::integral I>
+  constexpr T& operator[](I index) {
+    return items_[Offset(index)];
   }
-  constexpr const T& operator[](std::size_t index) const {
-    assert(index >= 1 && index <= N);
-    return items_[index - 1];
+  template <std::integral I>
+  constexpr const T& operator[](I index) const {
+    return items_[Offset(index)];
   }
   constexpr auto begin() { return items_.begin(); }
   constexpr auto end() { return items_.end(); }
@@ -70,6 +73,12 @@ class OneBased {
   friend constexpr bool operator==(const OneBased&, const OneBased&) = default;
 
  private:
+  template <std::integral I>
+  static constexpr std::size_t Offset(I index) {
+    assert(std::cmp_greater_equal(index, 1) && std::cmp_less_equal(index, N));
+    return static_cast<std::size_t>(index) - 1;
+  }
+
   std::array<T, N> items_{};
 };
 

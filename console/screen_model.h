@@ -52,7 +52,9 @@ class ScreenModel {
   std::string RowText(int row) const;
 
  private:
-  static int Index(int column, int row) { return (row - 1) * kColumns + (column - 1); }
+  static std::size_t Index(int column, int row) {
+    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+  }
   Cell Blank() const;
   void AdvanceRow();
   void ScrollUp();

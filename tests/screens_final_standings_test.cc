@@ -120,7 +120,8 @@ TEST(RatingPhraseTest, EveryMultipleOfFiveIsRatedAndOtherScoresAssignNothing) {
     screens::RatingPhrase(score, text);
     EXPECT_NE(text, "previous") << score;
   }
-  for (std::int16_t score : {-5, -1, 21, 24, 43, 112, 119, 148, 229, 251, 255, 32767, -32768}) {
+  for (int value : {-5, -1, 21, 24, 43, 112, 119, 148, 229, 251, 255, 32767, -32768}) {
+    const auto score = static_cast<std::int16_t>(value);
     screens::RatingText text{"previous"};
     screens::RatingPhrase(score, text);
     EXPECT_EQ(text, "previous") << score;

@@ -106,7 +106,8 @@ TEST_P(SoundWithoutDeviceTest, StaysSilentAndQuietAndTheWaitsKeepTheirTime) {
               (expected[i].endMs - expected[i].startMs) * 1'000'000LL);
   }
   std::cout << GetParam().name << ": longest ToneOn/ToneOff " << run.report.longestCallUs
-            << " us, phrase " << (stamped.back().offNs - stamped.front().onNs) / 1e6
+            << " us, phrase "
+            << static_cast<double>(stamped.back().offNs - stamped.front().onNs) / 1e6
             << " ms for 2007 ms of waits\n";
 }
 

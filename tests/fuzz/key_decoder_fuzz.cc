@@ -46,7 +46,7 @@ void Drain(KeyDecoder& decoder, std::vector<Key>& keys) {
     Check(key->kind <= Key::Kind::kBreak);
     if (key->kind == Key::Kind::kCharacter) {
       // These bytes have keys of their own.
-      for (std::uint8_t special : {0x03, 0x08, 0x0A, 0x0D, 0x7F}) {
+      for (int special : {0x03, 0x08, 0x0A, 0x0D, 0x7F}) {
         Check(key->character != special);
       }
     } else {
