@@ -80,7 +80,7 @@ void Renderer::Invalidate() {
 }
 
 void Renderer::Render(const ScreenModel& model, std::string& out) {
-  if (windowColumns_ < kMinimumWindowColumns || windowRows_ < kMinimumWindowRows) {
+  if (WindowTooSmall()) {
     if (!noticeShown_) RenderNotice(out);
     return;
   }

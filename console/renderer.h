@@ -26,6 +26,10 @@ class Renderer {
   // The window's size in cells. A window narrower than 80 or lower than 24
   // rows shows a short notice instead of the model until it is large enough.
   void Resize(int columns, int rows);
+  // The window is too small for the game: frames show the notice.
+  bool WindowTooSmall() const {
+    return windowColumns_ < kMinimumWindowColumns || windowRows_ < kMinimumWindowRows;
+  }
   // Forgets what the terminal shows: the next frame clears the screen and
   // draws it again, as after a resume or when something else may have
   // written to the terminal.

@@ -127,6 +127,15 @@ class GameProcess {
     master_ = slave_ = -1;
   }
 
+  // Waits until the game has read everything typed (or the deadline).
+  bool WaitUntilTypedIsRead() {
+    const auto end = Clock::now() + kDeadline;
+    int unread = 0;
+    Drain(100);  // what was typed reaches the terminal's input queue meanwhile
+    while (ioctl(slave_, FIONREAD, &unread) == 0 && unread > 0 && Clock::now() < end) Drain(10);
+    return unread == 0;
+  }
+
   // Output seen so far, from the given offset on, contains text.
   bool WaitForOutput(std::string_view text, std::size_t from = 0) {
     const auto end = Clock::now() + kDeadline;
@@ -322,6 +331,28 @@ TEST(TerminalBinaryTest, ResizeAndResumeRedrawTheWholeScreen) {
   game.Signal(SIGTSTP);  // an orphaned group is not stopped, but the terminal is restored
   EXPECT_TRUE(game.WaitForOutput(kOpeningText, mark));
   EXPECT_NE(game.Output().find(kRestore, mark), std::string::npos);
+  game.Type("\x03");
+  const std::optional<int> status = game.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(WEXITSTATUS(*status), 255);
+}
+
+// Keys typed at the opening screen while the window is too small are
+// dropped: once it fits again the game still waits there.
+TEST(TerminalBinaryTest, KeysTypedBehindTheSmallWindowNoticeAreDropped) {
+  GameProcess game({});
+  ASSERT_TRUE(game.WaitForOutput(kOpeningText));
+  std::size_t mark = game.Output().size();
+  game.Resize(60, 20);
+  ASSERT_TRUE(game.WaitForOutput("80 x 24", mark));
+  game.Type(" 1Ann\r");
+  ASSERT_TRUE(game.WaitUntilTypedIsRead());
+  mark = game.Output().size();
+  game.Resize(80, 25);
+  EXPECT_TRUE(game.WaitForOutput(kOpeningText, mark)) << game.Output().substr(mark);
+  mark = game.Output().size();
+  game.Type(" ");
+  EXPECT_TRUE(game.WaitForOutput("HOW MANY PLAYERS", mark));
   game.Type("\x03");
   const std::optional<int> status = game.WaitForExit();
   ASSERT_TRUE(status);

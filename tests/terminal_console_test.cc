@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -62,6 +63,38 @@ class TerminalConsoleTest : public ::testing::Test {
 
   void Type(std::string_view bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // The window's new size, told as the terminal would: by SIGWINCH.
+  void ResizeWindow(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
+    kill(getpid(), SIGWINCH);
+  }
+
+  // Bytes typed that the console has not read yet; waits first until what
+  // was typed has reached the terminal's input queue.
+  int UnreadAfterTyping(int typed) {
+    int unread = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (ioctl(slave_, FIONREAD, &unread) == 0 && unread < typed && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return unread;
+  }
+  bool OutputShows(std::string_view text) {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Output().find(text) == std::string::npos && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return Output().find(text) != std::string::npos;
+  }
+  int Unread() {
+    int unread = 0;
+    ioctl(slave_, FIONREAD, &unread);
+    return unread;
   }
 
   void CloseMaster() {
@@ -228,6 +261,36 @@ TEST_F(TerminalConsoleTest, BreakCutsAWaitShort) {
     EXPECT_EQ(speaker_.events, (std::vector<std::string>{"on 880", "abort"}));
     EXPECT_EQ(console.Screen().RowText(1).substr(0, 2), "^C");
   }
+}
+
+// While the window is too small a phrase plays on, keys typed meanwhile are
+// dropped, read or not when the window fits again, and the break still
+// ends the game.
+TEST_F(TerminalConsoleTest, KeysTypedBehindTheSmallWindowNoticeAreDropped) {
+  TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
+  ResizeWindow(60, 20);
+  console.ToneOn(880);
+  Type("1");
+  ASSERT_EQ(UnreadAfterTyping(1), 1);
+  const auto start = Clock::now();
+  console.WaitMilliseconds(100);
+  EXPECT_GE(MsSince(start), 100.0);
+  console.ToneOff();
+  EXPECT_EQ(Unread(), 0) << "read during the wait";
+  EXPECT_EQ(speaker_.events, (std::vector<std::string>{"on 880", "off"}));
+  EXPECT_TRUE(OutputShows("80 x 24"));
+
+  Type("2");
+  ASSERT_EQ(UnreadAfterTyping(1), 1);
+  ResizeWindow(80, 25);
+  console.WaitMilliseconds(1);  // sees the window fit again
+  Type("3");
+  EXPECT_EQ(console.ReadKeystroke(), '3');
+
+  ResizeWindow(60, 20);
+  console.WaitMilliseconds(1);
+  Type("4\x03");
+  EXPECT_EQ(ExitOf([&] { console.ReadKeystroke(); }).code, 255);
 }
 
 TEST_F(TerminalConsoleTest, EndOfInputEndsWithCodeOneAndAMessage) {

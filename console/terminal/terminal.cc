@@ -69,6 +69,7 @@ Key TerminalConsole::NextKey() {
   for (;;) {
     ServiceSignals();
     LetDecoderTimePass();
+    DropKeysBehindNotice();
     if (const std::optional<Key> key = decoder_.Next()) {
       if (*key == Key::Break()) speaker_.Abort();
       if (*key == kSuspendKey && signals_.CanStop()) {
@@ -127,12 +128,24 @@ void TerminalConsole::ReadInput() {
   if (got > 0) {
     decoder_.Feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(got)));
     decoderClockNs_ = MonotonicNs();
+    DropKeysBehindNotice();
     return;
   }
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
   // A closed terminal reads EIO once and end of input after that.
   TerminalLost(got == 0 ? std::string("wortfink: end of input, the terminal was closed")
                         : WithReason("wortfink: cannot read from the terminal"));
+}
+
+// Behind the notice the player cannot see what a key would do. Dropped as
+// they are read, before a pending resize is looked at, so that keys typed
+// while the window was small never count once it is large again.
+void TerminalConsole::DropKeysBehindNotice() {
+  if (!renderer_.WindowTooSmall()) return;
+  while (const std::optional<Key> key = decoder_.Next()) {
+    if (*key == Key::Break()) BreakNow();
+    if (*key == kSuspendKey) Suspend();
+  }
 }
 
 void TerminalConsole::LetDecoderTimePass() {
@@ -153,7 +166,23 @@ void TerminalConsole::ServiceSignals() {
   }
   if (raised.suspend) Suspend();
   if (raised.resumed) Resume();
-  if (raised.resized) UpdateWindowSize();
+  if (raised.resized) {
+    ReadInputBehindNotice();
+    UpdateWindowSize();
+  }
+}
+
+// Keys typed while the window was too small and not read yet are read (and
+// so dropped) before the window counts as large again. At most the
+// terminal's own input buffer, so that a flood cannot hold the resize off.
+void TerminalConsole::ReadInputBehindNotice() {
+  constexpr std::size_t kTerminalBufferBytes = 4096;
+  for (std::size_t read = 0; renderer_.WindowTooSmall() && read < kTerminalBufferBytes;
+       read += KeyDecoder::kMaxFeed) {
+    pollfd input{inputFd_, POLLIN, 0};
+    if (poll(&input, 1, 0) <= 0) return;
+    ReadInput();
+  }
 }
 
 void TerminalConsole::BreakNow() {

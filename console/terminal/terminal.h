@@ -34,7 +34,9 @@ std::string_view TerminalProblem(int inputFd, int outputFd, const char* term);
 // key read and also during a wait, which it cuts short. Ctrl+Z (byte 26) and
 // SIGTSTP suspend with the terminal restored; on resume, and on SIGWINCH, the
 // whole screen is drawn again. Keys typed during a wait are kept for the next
-// read.
+// read. While the window is too small the game takes no key: keys typed
+// then, and any not yet read when it shrank, are dropped; only the break and
+// Ctrl+Z act, and a wait (a phrase playing) runs on.
 class TerminalConsole final : public Console {
  public:
   // Enters raw mode on inputFd and installs the signal handlers; throws
@@ -62,6 +64,8 @@ class TerminalConsole final : public Console {
   // what arrived to the decoder.
   void AwaitInput(std::optional<std::int64_t> timeoutNs);
   void ReadInput();
+  void DropKeysBehindNotice();
+  void ReadInputBehindNotice();
   void LetDecoderTimePass();
   void ServiceSignals();
   [[noreturn]] void BreakNow();
