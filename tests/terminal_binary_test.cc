@@ -41,7 +41,7 @@ struct Options {
   bool onTerminal = true;               // stdin and stdout on the pty, else /dev/null and a pipe
   const char* term = "xterm-256color";  // nullptr: unset
   std::string typedAhead;               // written to the pty before the game starts
-  bool hangupIgnored = false;           // SIGHUP ignored when the game starts, as under nohup
+  int ignoredSignal = 0;                // ignored when the game starts (SIGHUP: as under nohup)
   bool interactiveShell = false;        // bash with job control instead of the game
 };
 
@@ -81,7 +81,7 @@ class GameProcess {
            {master_, slave_, devNull, errorPipe[0], errorPipe[1], outputPipe[0], outputPipe[1]}) {
         close(fd);
       }
-      if (options.hangupIgnored) signal(SIGHUP, SIG_IGN);
+      if (options.ignoredSignal != 0) signal(options.ignoredSignal, SIG_IGN);
       if (options.interactiveShell) {
         char* argv[] = {const_cast<char*>("bash"), const_cast<char*>("--norc"),
                         const_cast<char*>("--noprofile"), const_cast<char*>("-i"), nullptr};
@@ -146,6 +146,34 @@ class GameProcess {
     return output_.find(text, from) != std::string::npos;
   }
 
+  // From now on the terminal takes no more output: nothing is read from it.
+  void StopReading() { reading_ = false; }
+
+  // Writes to the terminal from a descriptor of this side until it takes no
+  // more, so that the game's next write finds no room.
+  void FillTerminal() {
+    char path[256];
+    ASSERT_EQ(ttyname_r(slave_, path, sizeof path), 0);
+    const int fd = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    const std::string filler(4096, 'x');
+    while (write(fd, filler.data(), filler.size()) > 0) {
+    }
+    EXPECT_EQ(errno, EAGAIN);
+    close(fd);
+  }
+
+  // The game's main thread sleeps (in a wait or a blocked call) within the
+  // deadline.
+  bool WaitUntilAsleep() {
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+      if (State() == 'S') return true;
+      Drain(5);
+    }
+    return false;
+  }
+
   // The wait status, once the process has ended within the deadline.
   std::optional<int> WaitForExit() {
     const auto start = Clock::now();
@@ -189,8 +217,23 @@ class GameProcess {
     return environment;
   }
 
+  // The process's state letter from /proc (R running, S sleeping, ...).
+  char State() const {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid_));
+    FILE* file = std::fopen(path, "r");
+    if (file == nullptr) return '?';
+    char text[512] = {};
+    const std::size_t got = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    // "pid (comm) S ...": the state follows the last ')'.
+    const std::string_view stat(text, got);
+    const std::size_t close = stat.rfind(')');
+    return close != std::string_view::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+  }
+
   void Drain(int timeoutMs) {
-    if (master_ < 0) {
+    if (master_ < 0 || !reading_) {
       if (timeoutMs > 0) poll(nullptr, 0, timeoutMs);
       return;
     }
@@ -226,6 +269,7 @@ class GameProcess {
   std::string output_;
   std::optional<int> status_;
   double exitMs_ = 0;
+  bool reading_ = true;
 };
 
 struct WayOut {
@@ -269,19 +313,69 @@ TEST(TerminalBinaryTest, EveryWayOutRestoresTheTerminal) {
   }
 }
 
-// A crash signal restores the terminal in the handler, then the process
-// still dies of that signal.
-TEST(TerminalBinaryTest, CrashSignalRestoresTheTerminalAndStillKills) {
-  for (const int signal : {SIGABRT, SIGILL}) {
+// Every signal whose default action ends the process restores the terminal
+// in its handler, and the process still ends by that signal, so that the
+// parent sees why. (SIGSEGV, SIGBUS and SIGFPE are left out: under the
+// sanitizers their reporter ends the process with a code of its own.)
+TEST(TerminalBinaryTest, SignalsThatEndTheProcessRestoreTheTerminalFirst) {
+  const int signals[] = {SIGPIPE, SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,      SIGXCPU,
+                         SIGXFSZ, SIGTRAP,   SIGSYS,  SIGIO,   SIGVTALRM,    SIGPROF,
+                         SIGPWR,  SIGSTKFLT, SIGABRT, SIGILL,  SIGRTMIN + 3, SIGRTMAX};
+  for (const int signal : signals) {
     SCOPED_TRACE(strsignal(signal));
     GameProcess game({});
     ASSERT_TRUE(game.WaitForOutput(kOpeningText));
     game.Signal(signal);
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status);
-    ASSERT_TRUE(WIFSIGNALED(*status));
+    ASSERT_TRUE(WIFSIGNALED(*status)) << "exit code " << WEXITSTATUS(*status);
     EXPECT_EQ(WTERMSIG(*status), signal);
     EXPECT_TRUE(game.Output().ends_with(kRestore));
+    EXPECT_TRUE(SameSettings(game.Before(), game.Now()));
+  }
+}
+
+// A signal ignored when the game starts stays ignored: the game goes on.
+TEST(TerminalBinaryTest, AnInheritedIgnoreStaysIgnored) {
+  for (const int signal : {SIGPIPE, SIGUSR1, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    Options options;
+    options.ignoredSignal = signal;
+    GameProcess game(options);
+    ASSERT_TRUE(game.WaitForOutput(kOpeningText));
+    game.Signal(signal);
+    game.Type("x");
+    EXPECT_TRUE(game.WaitForOutput("PLAYERS")) << "the game ended";
+    game.Type("\x03");
+    const std::optional<int> status = game.WaitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status));
+  }
+}
+
+// A terminal that stopped reading, with the game's redraw blocked on it: an
+// ending signal still ends the game, and the restore on the way out gives up
+// on the output instead of waiting for it, but still puts the settings back.
+TEST(TerminalBinaryTest, EndingSignalsActWhileOutputIsBlocked) {
+  const struct {
+    int signal;
+    int exitCode;
+  } cases[] = {{SIGTERM, 1}, {SIGINT, 255}, {SIGHUP, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    GameProcess game({});
+    ASSERT_TRUE(game.WaitForOutput(kOpeningText));
+    game.StopReading();
+    game.FillTerminal();
+    game.Resize(81, 25);  // a full redraw, which cannot go out
+    ASSERT_TRUE(game.WaitUntilAsleep());
+    game.Signal(c.signal);
+    const std::optional<int> status = game.WaitForExit();
+    ASSERT_TRUE(status) << "still running after 5 s";
+    std::printf("%s with output blocked: ended after %.1f ms\n", strsignal(c.signal),
+                game.ExitMs());
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), c.exitCode);
     EXPECT_TRUE(SameSettings(game.Before(), game.Now()));
   }
 }
@@ -291,7 +385,7 @@ TEST(TerminalBinaryTest, ClosingTheTerminalEndsTheGameWithCodeOne) {
   for (const bool hangupIgnored : {false, true}) {
     SCOPED_TRACE(hangupIgnored ? "SIGHUP ignored" : "SIGHUP handled");
     Options options;
-    options.hangupIgnored = hangupIgnored;
+    if (hangupIgnored) options.ignoredSignal = SIGHUP;
     GameProcess game(options);
     ASSERT_TRUE(game.WaitForOutput(kOpeningText));
     game.CloseTerminal();
@@ -393,10 +487,9 @@ TEST(TerminalBinaryTest, RefusesToStartWithoutAUsableTerminal) {
     Options options;
   } cases[] = {
       {"not a terminal",
-       {.onTerminal = false, .term = "xterm", .typedAhead = "", .hangupIgnored = false}},
-      {"TERM unset",
-       {.onTerminal = true, .term = nullptr, .typedAhead = "", .hangupIgnored = false}},
-      {"TERM dumb", {.onTerminal = true, .term = "dumb", .typedAhead = "", .hangupIgnored = false}},
+       {.onTerminal = false, .term = "xterm", .typedAhead = "", .ignoredSignal = 0}},
+      {"TERM unset", {.onTerminal = true, .term = nullptr, .typedAhead = "", .ignoredSignal = 0}},
+      {"TERM dumb", {.onTerminal = true, .term = "dumb", .typedAhead = "", .ignoredSignal = 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

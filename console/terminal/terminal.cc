@@ -101,11 +101,19 @@ void TerminalConsole::DiscardPendingKeys() {
   decoder_.Clear();
 }
 
+// A frame cut short by a signal that ends the game is not finished: the way
+// out, which that signal takes next, writes only what the terminal takes at
+// once.
 void TerminalConsole::Present() {
   if (outputLost_) return;
   frame_.clear();
   renderer_.Render(Screen(), frame_);
-  if (frame_.empty() || WriteAll(outputFd_, frame_)) return;
+  if (frame_.empty()) return;
+  const WriteResult written =
+      leaving_ ? session_.WriteBriefly(frame_) : session_.Write(frame_, signals_.WakeFd(), [this] {
+        return signals_.Collect().Ending();
+      });
+  if (written != WriteResult::kFailed) return;
   outputLost_ = true;
   speaker_.Abort();
   // Not through ExitProgram, which would try to present once more.
@@ -113,6 +121,7 @@ void TerminalConsole::Present() {
 }
 
 void TerminalConsole::AwaitInput(std::optional<std::int64_t> timeoutNs) {
+  if (signals_.Holding()) return;  // collected during a write, not yet served
   pollfd watched[2] = {{signals_.WakeFd(), POLLIN, 0}, {inputFd_, POLLIN, 0}};
   // With the queue nearly full, input waits in the terminal until keys are read.
   const nfds_t count = decoder_.HasRoomForFeed() ? 2 : 1;
@@ -158,18 +167,22 @@ void TerminalConsole::LetDecoderTimePass() {
 
 void TerminalConsole::ServiceSignals() {
   const RaisedSignals raised = signals_.Take();
-  if (raised.interrupt) BreakNow();
-  if (raised.hangup) TerminalLost("wortfink: hangup, the terminal was closed");
-  if (raised.terminate) {
-    speaker_.Abort();
-    ExitProgram(1, "wortfink: terminated");
-  }
-  if (raised.suspend) Suspend();
-  if (raised.resumed) Resume();
-  if (raised.resized) {
+  if (raised.Ending()) Leave(raised);
+  if (raised.Has(SignalAction::kSuspend)) Suspend();
+  if (raised.Has(SignalAction::kResume)) Resume();
+  if (raised.Has(SignalAction::kResize)) {
     ReadInputBehindNotice();
     UpdateWindowSize();
   }
+}
+
+// SIGINT is the break; SIGHUP and SIGTERM end with code 1 and a message.
+void TerminalConsole::Leave(RaisedSignals ending) {
+  leaving_ = true;
+  if (ending.Has(SignalAction::kBreak)) BreakNow();
+  if (ending.Has(SignalAction::kHangup)) TerminalLost("wortfink: hangup, the terminal was closed");
+  speaker_.Abort();
+  ExitProgram(1, "wortfink: terminated");
 }
 
 // Keys typed while the window was too small and not read yet are read (and
@@ -186,6 +199,7 @@ void TerminalConsole::ReadInputBehindNotice() {
 }
 
 void TerminalConsole::BreakNow() {
+  leaving_ = true;
   speaker_.Abort();
   Break();
 }

@@ -68,6 +68,7 @@ class TerminalConsole final : public Console {
   void ReadInputBehindNotice();
   void LetDecoderTimePass();
   void ServiceSignals();
+  [[noreturn]] void Leave(RaisedSignals ending);
   [[noreturn]] void BreakNow();
   void Suspend();
   void Resume();
@@ -86,6 +87,7 @@ class TerminalConsole final : public Console {
   int outputFd_;
   std::string frame_;
   bool outputLost_ = false;
+  bool leaving_ = false;             // on the way out: writes wait only briefly
   std::int64_t decoderClockNs_ = 0;  // when the decoder last learned the time
   WaitDeadlines waits_;
 };

@@ -1,14 +1,18 @@
-// Raw mode, its undoing, and the async-signal-safe restore on a crash.
+// Raw mode, output that can give up, and the undoing of both, also from a
+// signal handler.
 
 #include "console/terminal/terminal_session.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "console/console.h"
 #include "console/renderer.h"
@@ -16,78 +20,97 @@
 namespace console {
 namespace {
 
-constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
-// What a crash handler needs, set up before it can run: it may use only
-// async-signal-safe calls, so nothing here is built on the way down.
-struct CrashRestore {
+// What the handler of a signal that ends the process needs to put the
+// terminal back, set up before it can run: it may use only async-signal-safe
+// calls, so nothing here is built on the way down.
+struct HandlerRestore {
   volatile sig_atomic_t armed = 0;
   int inputFd = -1;
-  int outputFd = -1;
+  int writeFd = -1;
+  int sharedFlags = -1;
   termios saved{};
-  std::array<struct sigaction, kCrashSignals.size()> previous{};
 };
-CrashRestore crashRestore;
+HandlerRestore handlerRestore;
 
-void OnCrash(int signal, siginfo_t* info, void*) {
-  if (crashRestore.armed) {
-    crashRestore.armed = 0;
-    [[maybe_unused]] const ssize_t ignored =
-        write(crashRestore.outputFd, kRestoreSequence.data(), kRestoreSequence.size());
-    tcsetattr(crashRestore.inputFd, TCSANOW, &crashRestore.saved);
-  }
-  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-    if (kCrashSignals[i] == signal) sigaction(signal, &crashRestore.previous[i], nullptr);
-  }
-  // A fault repeats on return and meets the previous handler; a signal that
-  // was sent is sent again, to be delivered once this handler returns.
-  if (info == nullptr || info->si_code <= 0) raise(signal);
+std::int64_t MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
 }
 
-void ArmCrashRestore(int inputFd, int outputFd, const termios& saved) {
-  crashRestore.inputFd = inputFd;
-  crashRestore.outputFd = outputFd;
-  crashRestore.saved = saved;
-  struct sigaction action {};
-  action.sa_sigaction = OnCrash;
-  action.sa_flags = SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-    sigaction(kCrashSignals[i], &action, &crashRestore.previous[i]);
+enum class WriteStop { kDone, kWoken, kTimedOut, kFailed };
+
+// Writes data to a non-blocking descriptor until all of it is out, wakeFd
+// (-1: none) turns readable, timeoutMs of waiting for room have passed (-1:
+// no limit) or an error; what went out is taken off data. Async-signal-safe.
+WriteStop WriteOut(int fd, std::string_view& data, int wakeFd, int timeoutMs) {
+  std::int64_t deadline = -1;
+  while (!data.empty()) {
+    const ssize_t written = write(fd, data.data(), data.size());
+    if (written > 0) {
+      data.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written == 0 || (errno != EAGAIN && errno != EINTR)) return WriteStop::kFailed;
+    if (errno == EINTR) continue;
+    int waitMs = -1;
+    if (timeoutMs >= 0) {
+      const std::int64_t now = MonotonicMs();
+      if (deadline < 0) deadline = now + timeoutMs;
+      if (now >= deadline) return WriteStop::kTimedOut;
+      waitMs = static_cast<int>(deadline - now);
+    }
+    pollfd watched[2] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
+    const int ready = poll(watched, wakeFd >= 0 ? 2 : 1, waitMs);
+    if (ready < 0 && errno != EINTR) return WriteStop::kFailed;
+    if (ready > 0 && wakeFd >= 0 && watched[1].revents != 0) return WriteStop::kWoken;
   }
-  crashRestore.armed = 1;
+  return WriteStop::kDone;
 }
 
-void DisarmCrashRestore() {
-  crashRestore.armed = 0;
-  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-    sigaction(kCrashSignals[i], &crashRestore.previous[i], nullptr);
+TerminalSession::Standing StandingOn(int fd) {
+  const pid_t foreground = tcgetpgrp(fd);
+  if (foreground >= 0) {
+    return foreground == getpgrp() ? TerminalSession::Standing::kForeground
+                                   : TerminalSession::Standing::kBackground;
   }
+  // Not our controlling terminal: no job control applies to it.
+  return errno == ENOTTY ? TerminalSession::Standing::kForeground
+                         : TerminalSession::Standing::kLost;
 }
 
-// From a background process group tcsetattr stops the process (SIGTTOU);
-// the SIGCONT that continues it interrupts the call, since the handlers have
-// no SA_RESTART, so it is made again.
+// Another signal (a resize) may cut the call short; it is made again.
 void SetAttributes(int fd, const termios& settings) {
   while (tcsetattr(fd, TCSANOW, &settings) != 0 && errno == EINTR) {
   }
 }
 
+// The restore sequence, the saved settings and the output descriptor's own
+// flags. From the background only the flags: the terminal belongs to whoever
+// holds it. Async-signal-safe. False when the terminal took no output in time.
+bool PutBack(const HandlerRestore& what, int timeoutMs) {
+  WriteStop stop = WriteStop::kDone;
+  if (StandingOn(what.inputFd) != TerminalSession::Standing::kBackground) {
+    std::string_view restore = kRestoreSequence;
+    stop = WriteOut(what.writeFd, restore, -1, timeoutMs);
+    SetAttributes(what.inputFd, what.saved);
+  }
+  if (what.sharedFlags >= 0) fcntl(what.writeFd, F_SETFL, what.sharedFlags);
+  return stop != WriteStop::kTimedOut;
+}
+
+int OpenOwnDescriptor(int outputFd) {
+  char path[256];
+  if (ttyname_r(outputFd, path, sizeof path) != 0) return -1;
+  return open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
 }  // namespace
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t written = write(fd, data.data(), data.size());
-    if (written > 0) {
-      data.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd writable{fd, POLLOUT, 0};
-      if (poll(&writable, 1, -1) < 0 && errno != EINTR) return false;
-    } else if (written == 0 || errno != EINTR) {
-      return false;
-    }
-  }
-  return true;
+void RestoreTerminalInHandler() {
+  if (handlerRestore.armed == 0) return;
+  handlerRestore.armed = 0;
+  PutBack(handlerRestore, kLeavingWriteMs);
 }
 
 TerminalSession::TerminalSession(int inputFd, int outputFd)
@@ -96,8 +119,14 @@ TerminalSession::TerminalSession(int inputFd, int outputFd)
     throw ProgramExit{1,
                       std::string("wortfink: cannot set up the terminal: ") + std::strerror(errno)};
   }
+  writeFd_ = OpenOwnDescriptor(outputFd_);
+  if (writeFd_ < 0) writeFd_ = outputFd_;
   EnterRaw();
-  ArmCrashRestore(inputFd_, outputFd_, saved_);
+}
+
+TerminalSession::~TerminalSession() {
+  Restore();
+  if (writeFd_ != outputFd_) close(writeFd_);
 }
 
 void TerminalSession::EnterRaw() {
@@ -109,25 +138,68 @@ void TerminalSession::EnterRaw() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   SetAttributes(inputFd_, raw);
-  active_ = true;
+  if (writeFd_ == outputFd_ && !raw_) {
+    sharedFlags_ = fcntl(outputFd_, F_GETFL);
+    if (sharedFlags_ >= 0) fcntl(outputFd_, F_SETFL, sharedFlags_ | O_NONBLOCK);
+  }
+  raw_ = true;
+  handlerRestore.armed = 0;
+  handlerRestore.inputFd = inputFd_;
+  handlerRestore.writeFd = writeFd_;
+  handlerRestore.sharedFlags = sharedFlags_;
+  handlerRestore.saved = saved_;
+  handlerRestore.armed = 1;
 }
 
-// Also while still active: whoever continued a stopped process may have
-// changed the settings meanwhile.
+// Also while still raw: whoever continued a stopped process may have changed
+// the settings meanwhile.
 void TerminalSession::Reenter() {
-  const bool wasActive = active_;
   EnterRaw();
-  if (!wasActive) ArmCrashRestore(inputFd_, outputFd_, saved_);
+}
+
+WriteResult TerminalSession::Write(std::string_view data, int wakeFd,
+                                   const std::function<bool()>& giveUp) {
+  for (;;) {
+    switch (WriteOut(writeFd_, data, wakeFd, -1)) {
+      case WriteStop::kDone:
+        return WriteResult::kWritten;
+      case WriteStop::kWoken:
+        if (!giveUp()) continue;
+        stuck_ = true;
+        return WriteResult::kGaveUp;
+      case WriteStop::kTimedOut:
+      case WriteStop::kFailed:
+        return WriteResult::kFailed;
+    }
+  }
+}
+
+WriteResult TerminalSession::WriteBriefly(std::string_view data) {
+  switch (WriteOut(writeFd_, data, -1, stuck_ ? 0 : kLeavingWriteMs)) {
+    case WriteStop::kDone:
+      return WriteResult::kWritten;
+    case WriteStop::kTimedOut:
+      stuck_ = true;
+      return WriteResult::kGaveUp;
+    default:
+      return WriteResult::kFailed;
+  }
+}
+
+TerminalSession::Standing TerminalSession::Now() const {
+  return StandingOn(inputFd_);
 }
 
 // Errors are ignored here: this runs on the way out, often because the
-// terminal has gone, and nothing better can be done then.
+// terminal has gone, and nothing better can be done then. The handler stays
+// armed until the end, so that a signal meanwhile still restores.
 void TerminalSession::Restore() {
-  if (!active_) return;
-  active_ = false;
-  DisarmCrashRestore();
-  WriteAll(outputFd_, kRestoreSequence);
-  SetAttributes(inputFd_, saved_);
+  if (!raw_) return;
+  raw_ = false;
+  const HandlerRestore what{0, inputFd_, writeFd_, sharedFlags_, saved_};
+  if (!PutBack(what, stuck_ ? 0 : kLeavingWriteMs)) stuck_ = true;
+  handlerRestore.armed = 0;
+  sharedFlags_ = -1;
 }
 
 }  // namespace console

@@ -1,47 +1,70 @@
-// The terminal's settings for the length of a game: raw, no-echo input on
-// entry, and the saved settings, attributes off and cursor shown again on
-// every way out, a crash included.
+// The terminal for the length of a game: raw, no-echo input on entry, output
+// that a terminal which stopped reading cannot hold up for ever, and the
+// saved settings, attributes off and cursor shown again on every way out,
+// a signal that ends the process included.
 #pragma once
 
 #include <termios.h>
 
-#include <string>
+#include <functional>
 #include <string_view>
 
 namespace console {
 
-// Writes all of data, so that the terminal never sees half an escape
-// sequence: retries after signals, and on a terminal that another program
-// left non-blocking waits until it takes more. False on any other error.
-bool WriteAll(int fd, std::string_view data);
+// How long the way out waits, in all, for a terminal that takes no output.
+inline constexpr int kLeavingWriteMs = 50;
+
+enum class WriteResult { kWritten, kGaveUp, kFailed };
 
 class TerminalSession {
  public:
+  // Whether this process may touch the terminal now: a background process
+  // group that writes or changes the settings is stopped (SIGTTOU).
+  enum class Standing { kForeground, kBackground, kLost };
+
   // Saves the settings of inputFd and enters raw mode at once (TCSANOW: keys
   // typed ahead are kept). Throws ProgramExit (code 1) when inputFd is not a
-  // terminal. While a session is active, a crash signal (SIGSEGV, SIGBUS,
-  // SIGFPE, SIGILL, SIGABRT) restores the terminal before the process dies of
-  // it; only one session may be active at a time.
+  // terminal. Only one session may hold the terminal at a time.
   TerminalSession(int inputFd, int outputFd);
-  ~TerminalSession() { Restore(); }
+  ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // Writes the restore sequence and puts the saved settings back; does
-  // nothing when already restored, so it is safe to call twice.
+  // Writes all of data, so that the terminal never sees half an escape
+  // sequence unless the game is ending: while the terminal takes nothing,
+  // waits for room. Each time wakeFd turns readable, giveUp (which must
+  // empty it) says whether to drop the rest instead.
+  WriteResult Write(std::string_view data, int wakeFd, const std::function<bool()>& giveUp);
+  // For the way out: waits at most kLeavingWriteMs for room, and not at all
+  // once a write has given up.
+  WriteResult WriteBriefly(std::string_view data);
+
+  Standing Now() const;
+  // Writes the restore sequence (briefly) and puts the saved settings back;
+  // does nothing when already restored, so it is safe to call twice.
   void Restore();
   // Raw mode again, after Restore or when the process was continued.
   void Reenter();
-  bool Active() const { return active_; }
-  const termios& Saved() const { return saved_; }
 
  private:
   void EnterRaw();
 
   int inputFd_;
   int outputFd_;
+  // Output goes through a descriptor of the terminal of our own, opened
+  // non-blocking, so that a write can wait on poll and give up; where none
+  // can be opened, outputFd_ is made non-blocking while raw and its flags
+  // (sharedFlags_) put back afterwards.
+  int writeFd_ = -1;
+  int sharedFlags_ = -1;
   termios saved_{};
-  bool active_ = false;
+  bool raw_ = false;
+  bool stuck_ = false;  // a write gave up: the terminal is not reading
 };
+
+// Puts the terminal back from the handler of a signal that ends the
+// process: async-signal-safe, bounded as the way out is, and only while a
+// session holds the terminal raw and the process is in the foreground.
+void RestoreTerminalInHandler();
 
 }  // namespace console

@@ -1,54 +1,102 @@
-// Recording handlers and the self-pipe they write to.
+// The handlers, the self-pipe the recording ones write to, and the way down
+// for the signals that end the process.
 
 #include "console/terminal/terminal_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <optional>
+
+#include "console/terminal/terminal_session.h"
 
 namespace console {
 namespace {
 
-// One flag per watched signal, indexed like kSignals; set by the handler,
-// read and cleared by Take.
-std::array<volatile sig_atomic_t, 6> recorded{};
+constexpr std::size_t kRecordedActions = static_cast<std::size_t>(SignalAction::kResize) + 1;
+
+// Set by the handlers, indexed by action; read and cleared by Take.
+std::array<volatile sig_atomic_t, kRecordedActions> recorded{};
 int wakeRead = -1;
 int wakeWrite = -1;
+// What each signal's disposition was before the watch, by signal number; the
+// way down goes on to it.
+std::array<struct sigaction, NSIG> previous{};
+std::array<bool, NSIG> installed{};
 
-int IndexOf(int signal) {
-  switch (signal) {
-    case SIGINT:
-      return 0;
-    case SIGHUP:
-      return 1;
-    case SIGTERM:
-      return 2;
-    case SIGTSTP:
-      return 3;
-    case SIGCONT:
-      return 4;
-    case SIGWINCH:
-      return 5;
-    default:
-      return -1;
+std::optional<SignalAction> ActionOf(int signal) {
+  for (const HandledSignal& handled : kHandledSignals) {
+    if (handled.number == signal) return handled.action;
   }
+  if (signal >= SIGRTMIN && signal <= SIGRTMAX) return SignalAction::kEnd;
+  return std::nullopt;
+}
+
+bool Recorded(SignalAction action) {
+  return static_cast<std::size_t>(action) < kRecordedActions;
 }
 
 void Record(int signal) {
   const int savedErrno = errno;
-  const int index = IndexOf(signal);
-  if (index >= 0) recorded[static_cast<std::size_t>(index)] = 1;
+  if (const std::optional<SignalAction> action = ActionOf(signal)) {
+    recorded[static_cast<std::size_t>(*action)] = 1;
+  }
   const char byte = 0;
   // A full pipe already wakes the reader, so a failed write loses nothing.
   [[maybe_unused]] const ssize_t ignored = write(wakeWrite, &byte, 1);
   errno = savedErrno;
 }
 
-bool WasIgnored(int signal) {
-  struct sigaction current {};
-  sigaction(signal, nullptr, &current);
-  return current.sa_handler == SIG_IGN;
+// A fault from the processor (si_code above 0) repeats on return and meets
+// the previous disposition there, so that a crash reporter sees the real
+// fault; anything sent is sent again, now, with the previous disposition.
+void EndBySignal(int signal, siginfo_t* info, void*) {
+  RestoreTerminalInHandler();
+  sigaction(signal, &previous[static_cast<std::size_t>(signal)], nullptr);
+  const bool fault =
+      ActionOf(signal) == SignalAction::kCrash && info != nullptr && info->si_code > 0;
+  if (fault) return;
+  raise(signal);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+// Whether our handler goes in over what was there: an ignore of a signal that
+// would stop or end the process was the parent's choice and stays; a handler
+// for one that ends it belongs to someone (a profiler's SIGPROF) and stays,
+// except before a crash, where ours puts the terminal back and hands on.
+bool Replaces(SignalAction action, const struct sigaction& before) {
+  const bool ignored = (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN;
+  const bool standard = (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_DFL;
+  switch (action) {
+    case SignalAction::kResume:
+    case SignalAction::kResize:
+      return true;  // ignoring these changes nothing for the process
+    case SignalAction::kEnd:
+      return standard;
+    default:
+      return !ignored;
+  }
+}
+
+void Install(int signal, SignalAction action) {
+  struct sigaction ours {};
+  sigemptyset(&ours.sa_mask);
+  if (Recorded(action)) {
+    ours.sa_handler = Record;
+    ours.sa_flags = 0;  // no SA_RESTART: blocked calls return with EINTR
+  } else {
+    ours.sa_sigaction = EndBySignal;
+    ours.sa_flags = SA_SIGINFO;
+  }
+  const auto index = static_cast<std::size_t>(signal);
+  if (sigaction(signal, nullptr, &previous[index]) != 0) return;
+  if (!Replaces(action, previous[index])) return;
+  installed[index] = sigaction(signal, &ours, nullptr) == 0;
 }
 
 }  // namespace
@@ -60,20 +108,15 @@ SignalWatch::SignalWatch() {
     wakeWrite = fds[1];
   }
   for (auto& flag : recorded) flag = 0;
-  struct sigaction action {};
-  action.sa_handler = Record;
-  action.sa_flags = 0;  // no SA_RESTART: blocked calls return with EINTR
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < kSignals.size(); ++i) {
-    const int signal = kSignals[i];
-    if ((signal == SIGHUP || signal == SIGTSTP) && WasIgnored(signal)) continue;
-    installed_[i] = sigaction(signal, &action, &previous_[i]) == 0;
-  }
+  for (const HandledSignal& handled : kHandledSignals) Install(handled.number, handled.action);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) Install(signal, SignalAction::kEnd);
 }
 
 SignalWatch::~SignalWatch() {
-  for (std::size_t i = 0; i < kSignals.size(); ++i) {
-    if (installed_[i]) sigaction(kSignals[i], &previous_[i], nullptr);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    const auto index = static_cast<std::size_t>(signal);
+    if (installed[index]) sigaction(signal, &previous[index], nullptr);
+    installed[index] = false;
   }
   close(wakeRead);
   close(wakeWrite);
@@ -84,28 +127,27 @@ int SignalWatch::WakeFd() const {
   return wakeRead;
 }
 
-RaisedSignals SignalWatch::Take() {
+const RaisedSignals& SignalWatch::Collect() {
   char drain[64];
   while (read(wakeRead, drain, sizeof drain) > 0) {
   }
-  const auto take = [](int signal) {
-    auto& flag = recorded[static_cast<std::size_t>(IndexOf(signal))];
-    if (flag == 0) return false;
-    flag = 0;  // a signal that comes again meanwhile is the same news
-    return true;
-  };
-  RaisedSignals raised;
-  raised.interrupt = take(SIGINT);
-  raised.hangup = take(SIGHUP);
-  raised.terminate = take(SIGTERM);
-  raised.suspend = take(SIGTSTP);
-  raised.resumed = take(SIGCONT);
-  raised.resized = take(SIGWINCH);
+  for (std::size_t i = 0; i < kRecordedActions; ++i) {
+    if (recorded[i] == 0) continue;
+    recorded[i] = 0;  // a signal that comes again meanwhile is the same news
+    held_.Add(static_cast<SignalAction>(i));
+  }
+  return held_;
+}
+
+RaisedSignals SignalWatch::Take() {
+  Collect();
+  const RaisedSignals raised = held_;
+  held_ = {};
   return raised;
 }
 
 bool SignalWatch::CanStop() const {
-  return installed_[static_cast<std::size_t>(IndexOf(SIGTSTP))];
+  return installed[SIGTSTP];
 }
 
 void SignalWatch::StopProcess() {

@@ -1,35 +1,95 @@
-// The signals the terminal console acts on. Handlers only record the signal
-// and wake a self-pipe; the console acts on them between reads and waits.
-// Installed without SA_RESTART, so a blocked read or wait returns at once.
+// Every signal the terminal console handles, in one table with what each
+// does. Most are only recorded: the handler sets a flag and wakes a
+// self-pipe, and the console acts between reads and waits. The rest would
+// end the process: their handler puts the terminal back and then lets the
+// signal end the process as it would have. Installed without SA_RESTART, so
+// a blocked read, write or wait returns at once.
 #pragma once
 
 #include <signal.h>
 
-#include <array>
+#include <cstdint>
 
 namespace console {
 
-struct RaisedSignals {
-  bool interrupt = false;  // SIGINT: the break
-  bool hangup = false;     // SIGHUP
-  bool terminate = false;  // SIGTERM
-  bool suspend = false;    // SIGTSTP
-  bool resumed = false;    // SIGCONT
-  bool resized = false;    // SIGWINCH
+enum class SignalAction : std::uint8_t {
+  // Recorded for the console:
+  kBreak,      // as Ctrl+C
+  kHangup,     // the terminal was closed
+  kTerminate,  // end with code 1
+  kSuspend,    // as Ctrl+Z
+  kResume,     // continued after a stop
+  kResize,     // the window changed size
+  // Acted on in the handler, since the process is on its way down:
+  kEnd,    // the terminal put back, then the signal's default action
+  kCrash,  // as kEnd, and a crash reporter installed earlier still sees it
+};
+
+struct HandledSignal {
+  int number;
+  SignalAction action;
+};
+
+// Every signal whose default action ends the process is here, so that none
+// can leave the terminal raw; the real-time signals, which end it too but
+// are not constants, are handled as kEnd besides.
+inline constexpr HandledSignal kHandledSignals[] = {
+    {SIGINT, SignalAction::kBreak},      {SIGHUP, SignalAction::kHangup},
+    {SIGTERM, SignalAction::kTerminate}, {SIGTSTP, SignalAction::kSuspend},
+    {SIGCONT, SignalAction::kResume},    {SIGWINCH, SignalAction::kResize},
+    {SIGQUIT, SignalAction::kEnd},       {SIGTRAP, SignalAction::kEnd},
+    {SIGUSR1, SignalAction::kEnd},       {SIGUSR2, SignalAction::kEnd},
+    {SIGPIPE, SignalAction::kEnd},       {SIGALRM, SignalAction::kEnd},
+    {SIGXCPU, SignalAction::kEnd},       {SIGXFSZ, SignalAction::kEnd},
+    {SIGVTALRM, SignalAction::kEnd},     {SIGPROF, SignalAction::kEnd},
+    {SIGIO, SignalAction::kEnd},         {SIGSYS, SignalAction::kEnd},
+#ifdef SIGSTKFLT
+    {SIGSTKFLT, SignalAction::kEnd},
+#endif
+#ifdef SIGPWR
+    {SIGPWR, SignalAction::kEnd},
+#endif
+    {SIGSEGV, SignalAction::kCrash},     {SIGBUS, SignalAction::kCrash},
+    {SIGFPE, SignalAction::kCrash},      {SIGILL, SignalAction::kCrash},
+    {SIGABRT, SignalAction::kCrash},
+};
+
+// The recorded signals since the last Take, as a set of actions.
+class RaisedSignals {
+ public:
+  bool Has(SignalAction action) const { return (bits_ & Bit(action)) != 0; }
+  void Add(SignalAction action) { bits_ |= Bit(action); }
+  bool Empty() const { return bits_ == 0; }
+  // SIGINT, SIGHUP or SIGTERM: the game is to end.
+  bool Ending() const {
+    return Has(SignalAction::kBreak) || Has(SignalAction::kHangup) || Has(SignalAction::kTerminate);
+  }
+
+ private:
+  static unsigned Bit(SignalAction action) { return 1u << static_cast<unsigned>(action); }
+  unsigned bits_ = 0;
 };
 
 class SignalWatch {
  public:
   // Installs the handlers; the previous ones come back on destruction. Only
-  // one watch may exist at a time. A SIGHUP that was ignored stays ignored,
-  // as under nohup; end of input still ends the game then.
+  // one watch may exist at a time. A signal that was ignored and would stop
+  // or end the process stays ignored, as SIGHUP under nohup (end of input
+  // still ends the game then); a handler someone else installed for a signal
+  // that would end the process is left in place, except for the crash
+  // signals, whose handler hands on to it.
   SignalWatch();
   ~SignalWatch();
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
 
-  // Readable whenever a signal was recorded and not yet taken.
+  // Readable whenever a signal was recorded and not yet collected.
   int WakeFd() const;
+  // Empties the pipe and keeps what was recorded until Take: for a wait that
+  // must look at the signals without acting on them yet.
+  const RaisedSignals& Collect();
+  // Something collected waits for Take: a wait must not block now.
+  bool Holding() const { return !held_.Empty(); }
   // The signals recorded since the last call, which are then cleared.
   RaisedSignals Take();
   // Stops the process group as SIGTSTP from the terminal would without the
@@ -40,10 +100,7 @@ class SignalWatch {
   bool CanStop() const;
 
  private:
-  static constexpr std::array<int, 6> kSignals = {SIGINT,  SIGHUP,  SIGTERM,
-                                                  SIGTSTP, SIGCONT, SIGWINCH};
-  std::array<struct sigaction, kSignals.size()> previous_{};
-  std::array<bool, kSignals.size()> installed_{};
+  RaisedSignals held_;
 };
 
 }  // namespace console
