@@ -30,7 +30,6 @@ class BoundedText {
   constexpr std::string_view View() const { return {data_.data(), size_}; }
   constexpr operator std::string_view() const { return View(); }  // NOLINT
   constexpr std::size_t Size() const { return size_; }
-  constexpr bool Empty() const { return size_ == 0; }
   // The characters in place, for conversions that keep the length.
   constexpr std::span<char> Chars() { return {data_.data(), size_}; }
 

@@ -15,7 +15,6 @@ class RandomGenerator {
   // Uniform in 0..n-1 for n >= 1, by rejection: no modulo bias.
   int Below(int n);
   void Reseed(std::uint64_t clockReading);
-  std::uint64_t State() const { return state_; }
 
  private:
   std::uint64_t Next64();

@@ -39,10 +39,6 @@ def load_word_bank():
 WORD_BANK = load_word_bank()
 
 
-def display_width(text):
-    return len(text)
-
-
 class Game:
     """A game of wortfink in a Terminal, screen by screen."""
 
@@ -100,7 +96,7 @@ class Game:
             self.t.hex(hex_bytes)
         else:
             self.t.keys(typed if typed is not None else shown)
-        self.t.wait_cursor(18 + display_width(shown), 12)
+        self.t.wait_cursor(18 + len(shown), 12)
         self.expect_row(12, 18, shown, PLAYER_COLOURS[player])
         self.t.key("Enter")
 
@@ -146,7 +142,7 @@ class Game:
     def board(self, player, name, score, round_):
         colour = PLAYER_COLOURS[player]
         self.t.wait_screen(6, 22, name + ", PLEASE CHOOSE CATEGORY 1, 2, OR 3.",
-                           (43 + display_width(name), 22))
+                           (43 + len(name), 22))
         self.expect_header()
         self.expect_row(3, 6, "PLAYER %d : %s" % (player, name), colour)
         self.expect_row(3, 56, "SCORE : %d" % score, colour)

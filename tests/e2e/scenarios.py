@@ -437,7 +437,6 @@ def installed_binary(program):
     """cmake --install into a temporary prefix: the game under games/, its
     manual page under share/man/man6, and the installed game starts."""
     build_dir = os.environ["WORTFINK_BUILD_DIR"]
-    import tempfile
     prefix = tempfile.mkdtemp(prefix="wortfink-install-")
     subprocess.run(["cmake", "--install", build_dir, "--prefix", prefix], check=True,
                    capture_output=True)
