@@ -234,6 +234,61 @@ def resize_and_back(program):
         check_clean_exit(t, t.result(), 255)
 
 
+# What terminals send on their own: a colour reply (BEL and ST), a device
+# control string, mouse reports (X10, SGR press and release, urxvt), focus
+# in and out, a cursor position report and device attributes.
+TERMINAL_REPLIES = [
+    b"\x1b]11;rgb:0000/0000/0000\x07",
+    b"\x1b]10;rgb:ffff/ffff/ffff\x1b\\",
+    b"\x1bP1$r0m\x1b\\",
+    b"\x1b[M !!",
+    b"\x1b[<0;12;7M", b"\x1b[<0;12;7m",
+    b"\x1b[32;12;7M",
+    b"\x1b[I", b"\x1b[O",
+    b"\x1b[24;80R",
+    b"\x1b[?62;22c",
+]
+SETTLE_S = 0.7  # longer than the decoder waits for the rest of a sequence
+
+
+def replies_change_nothing(t):
+    """Sends every reply; once even a partial sequence would have settled,
+    the screen, its colours and the cursor are as before."""
+    before = snapshot(t)
+    for reply in TERMINAL_REPLIES:
+        t.hex(" ".join("%02x" % byte for byte in reply))
+    time.sleep(SETTLE_S)
+    assert snapshot(t) == before, "a reply was taken as a key:\n" + t.screen_dump()
+
+
+@scenario
+def terminal_replies_are_no_keys(program):
+    """Replies and reports at the opening screen, the count prompt, the name
+    prompt, the board and the question play nothing; keypad Enter and 1 in
+    application mode end the name and choose column 1."""
+    with Terminal(program) as t:
+        g = Game(t.go())
+        t.wait_screen(27, 20, "Press any key to continue.", (54, 20))
+        replies_change_nothing(t)
+        t.keys(" ")
+        g.count_prompt()
+        replies_change_nothing(t)
+        t.keys("1")
+        g.name_prompt(1)
+        replies_change_nothing(t)
+        t.keys("Ann")
+        t.hex("1b 4f 4d")  # keypad Enter
+        g.sound_prompt()
+        t.keys("n")
+        g.board(1, "Ann", 0, 1)
+        replies_change_nothing(t)
+        t.hex("1b 4f 71")  # keypad 1
+        g.question(1, "Ann", 0)
+        replies_change_nothing(t)
+        t.key("C-c")
+        check_clean_exit(t, t.result(), 255)
+
+
 @scenario
 def suspend_and_resume(program):
     """Ctrl+Z from an interactive shell gives the shell its terminal back as
