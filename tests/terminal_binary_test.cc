@@ -481,6 +481,34 @@ TEST(TerminalBinaryTest, CtrlZStopsAWrappedGameAndTheShellGoesOn) {
   EXPECT_TRUE(SameSettings(game.Before(), game.Now()));
 }
 
+// Behind the small-window notice Ctrl+Z still stops the game, while the
+// key typed before it is dropped: after fg the opening screen is back.
+TEST(TerminalBinaryTest, CtrlZStopsTheGameBehindTheSmallWindowNotice) {
+  constexpr std::string_view kPrompt = "ready$ ";
+  Options options;
+  options.interactiveShell = true;
+  GameProcess game(options);
+  ASSERT_TRUE(game.WaitForOutput(kPrompt)) << game.Output();
+  game.Type(std::string(WORTFINK_BINARY) + "\r");
+  ASSERT_TRUE(game.WaitForOutput(kOpeningText)) << game.Output();
+  std::size_t mark = game.Output().size();
+  game.Resize(60, 20);
+  ASSERT_TRUE(game.WaitForOutput("80 x 24", mark));
+  mark = game.Output().size();
+  game.Type("x\x1a");
+  ASSERT_TRUE(game.WaitForOutput(kPrompt, mark)) << "the shell's prompt: " << game.Output();
+  game.Resize(80, 25);
+  mark = game.Output().size();
+  game.Type("fg\r");
+  EXPECT_TRUE(game.WaitForOutput(kOpeningText, mark)) << game.Output().substr(mark);
+  EXPECT_EQ(game.Output().find("HOW MANY PLAYERS", mark), std::string::npos);
+  mark = game.Output().size();
+  game.Type("\x03");
+  ASSERT_TRUE(game.WaitForOutput(kPrompt, mark));
+  game.Type("exit\r");
+  ASSERT_TRUE(game.WaitForExit());
+}
+
 TEST(TerminalBinaryTest, RefusesToStartWithoutAUsableTerminal) {
   const struct {
     const char* name;
