@@ -48,6 +48,9 @@ void AppendCursorPosition(int column, int row, std::string& out) {
   out += 'H';
 }
 
+// A background no cell of the model has: the terminal's own, after an erase.
+constexpr std::uint8_t kTerminalBackground = 8;
+
 int CellIndex(int column, int row) {
   return (row - 1) * kColumns + (column - 1);
 }
@@ -120,14 +123,17 @@ void Renderer::FinishWithCursor(const ScreenModel& model, bool drawing, std::str
 }
 
 // Erased cells take the current background on terminals with background
-// colour erase (nearly all), so black is set first: the blank cells of the
-// game's black screen then need not be sent at all.
+// colour erase, so black is set first: the blank cells of the game's black
+// screen then need not be sent at all. Elsewhere the erase leaves the
+// terminal's own background, so every cell is sent.
 void Renderer::Clear(std::string& out) {
   const Cell blank;
   coloursKnown_ = false;
   SetColours(blank, out);
   out += kClear;
-  shown_.fill(blank);
+  Cell erased = blank;
+  if (erase_ == EraseColour::kTerminalDefault) erased.background = kTerminalBackground;
+  shown_.fill(erased);
   terminalCursor_ = {};
   valid_ = true;
 }

@@ -1,10 +1,11 @@
 // The only code that knows ECMA-48 output: turns the difference between the
 // screen model and what the terminal shows into one string of bytes, sending
-// only changed cells (after a clear: the cells that are not black blanks) and
-// only SGR changes.
+// only changed cells (after a clear: the cells that are not black blanks, or
+// every cell where erasing does not give black) and only SGR changes.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "console/glyphs.h"
@@ -19,9 +20,15 @@ inline constexpr int kMinimumWindowRows = 24;
 // Sent whenever the terminal is left: attributes off, cursor shown.
 inline constexpr std::string_view kRestoreSequence = "\x1b[0m\x1b[?25h";
 
+// What an erase fills the cells with: the current background on terminals
+// with background colour erase (nearly all), or the terminal's own default
+// background, which may be any colour (GNU screen unless told otherwise).
+enum class EraseColour : std::uint8_t { kCurrentBackground, kTerminalDefault };
+
 class Renderer {
  public:
-  explicit Renderer(Charset charset) : charset_(charset) {}
+  explicit Renderer(Charset charset, EraseColour erase = EraseColour::kCurrentBackground)
+      : charset_(charset), erase_(erase) {}
 
   // The window's size in cells. A window narrower than 80 or lower than 24
   // rows shows a short notice instead of the model until it is large enough.
@@ -58,6 +65,7 @@ class Renderer {
   void SetColours(const Cell& cell, std::string& out);
 
   Charset charset_;
+  EraseColour erase_;
   int windowColumns_ = kColumns;
   int windowRows_ = kRows;
   int shownRows_ = kRows;

@@ -10,6 +10,7 @@
 
 #include "console/sound/speaker_on_demand.h"
 #include "console/terminal/terminal.h"
+#include "console/terminal/terminfo.h"
 #include "game/game_state.h"
 #include "game/run_game.h"
 
@@ -23,10 +24,10 @@ void WriteLine(int fd, std::string_view text) {
 
 // Every way out of the game arrives here as a ProgramExit; the try block's
 // objects are gone by then, so the terminal is restored and the sound off.
-console::ProgramExit Play(console::Charset charset) {
+console::ProgramExit Play(console::Charset charset, console::EraseColour erase) {
   try {
     console::SpeakerOnDemand speaker;
-    console::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, speaker, charset);
+    console::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, speaker, charset, erase);
     game::GameState state;
     game::RunGame(console, state);
   } catch (console::ProgramExit& exit) {
@@ -45,8 +46,10 @@ int main() {
     WriteLine(STDERR_FILENO, problem);
     return 1;
   }
-  const console::ProgramExit exit = Play(console::CharsetFromEnvironment(
-      std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")));
+  const console::ProgramExit exit =
+      Play(console::CharsetFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                           std::getenv("LANG")),
+           console::EraseColourOf(console::TerminalEnvironmentOfProcess()));
   if (!exit.message.empty()) WriteLine(STDERR_FILENO, exit.message);
   return exit.code;
 }

@@ -15,6 +15,7 @@
 namespace {
 
 using console::Charset;
+using console::EraseColour;
 using console::kColumns;
 using console::kRows;
 using console::Renderer;
@@ -26,11 +27,13 @@ struct TerminalKind {
   const char* name;
   bool brightSetsBold;  // SGR 90-97 also turn bold on, and 30-37 leave it on
   bool boldBrightens;   // bold shows the text colour in its light form
+  EraseColour erase;    // what ED fills with, as the renderer is told
 };
 // An emulator that draws bold as a bold font in the same colour.
-constexpr TerminalKind kEmulator{"emulator", false, false};
-constexpr TerminalKind kLinuxConsole{"Linux console", true, true};
-constexpr TerminalKind kKinds[] = {kEmulator, kLinuxConsole};
+constexpr TerminalKind kEmulator{"emulator", false, false, EraseColour::kCurrentBackground};
+constexpr TerminalKind kLinuxConsole{"Linux console", true, true, EraseColour::kCurrentBackground};
+constexpr TerminalKind kScreen{"GNU screen", false, false, EraseColour::kTerminalDefault};
+constexpr TerminalKind kKinds[] = {kEmulator, kLinuxConsole, kScreen};
 
 // Understands exactly the renderer's vocabulary: CUP, SGR, ED 2, cursor
 // shown or hidden, and printable UTF-8. Anything else is a failure. Colours
@@ -100,7 +103,8 @@ class FakeTerminal {
       column_ = std::stoi(parameters.substr(semicolon + 1));
       pendingWrap_ = false;
     } else if (final == 'J' && parameters == "2") {
-      for (Shown& cell : cells_) cell = Shown{" ", kDefault, background_};
+      const bool inBackground = kind_.erase == EraseColour::kCurrentBackground;
+      for (Shown& cell : cells_) cell = Shown{" ", kDefault, inBackground ? background_ : kDefault};
     } else if (final == 'm') {
       Colours(parameters);
     } else {
@@ -246,6 +250,33 @@ TEST(RendererTest, FirstFrameClearsAndSendsOnlyWhatIsNotABlackBlank) {
   EXPECT_EQ(Render(renderer, model), "") << "nothing changed, nothing sent";
 }
 
+// Where an erase leaves the terminal's own background (GNU screen), every
+// cell of the screen is sent, so the 80 x 25 area is black there too: on the
+// first frame, and on a redraw after a resume or a resize.
+TEST(RendererTest, WithoutBackgroundEraseEveryCellIsPaintedBlack) {
+  ScreenModel model;
+  model.MoveCursor(3, 2);
+  model.SetTextColour(12);
+  model.WriteText("Hallo");
+  model.MoveCursor(1, 25);
+  model.SetBackgroundColour(1);
+  model.WriteText("blau");
+  model.SetBackgroundColour(0);
+  for (const int windowRows : {25, 24}) {
+    SCOPED_TRACE("window rows " + std::to_string(windowRows));
+    Renderer renderer(Charset::kUtf8, EraseColour::kTerminalDefault);
+    renderer.Resize(kColumns, windowRows);
+    FakeTerminal terminal(kColumns, windowRows, kScreen);
+    terminal.Apply(Render(renderer, model));
+    ExpectShows(terminal, model, windowRows);
+    model.ClearScreen();
+    model.WriteText("Spielstand");
+    renderer.Invalidate();
+    terminal.Apply(Render(renderer, model));
+    ExpectShows(terminal, model, windowRows);
+  }
+}
+
 // A gap of unchanged cells inside a row costs the shorter of a cursor move
 // and its own cells; cells in other colours always take the move.
 TEST(RendererTest, GapInARowTakesTheShorterWay) {
@@ -326,7 +357,7 @@ TEST(RendererTest, EveryColourChangeShowsOnEveryKindOfTerminal) {
   for (const TerminalKind& kind : kKinds) {
     SCOPED_TRACE(kind.name);
     ScreenModel model;
-    Renderer renderer(Charset::kUtf8);
+    Renderer renderer(Charset::kUtf8, kind.erase);
     FakeTerminal terminal(kColumns, kRows, kind);
     terminal.Apply(Render(renderer, model));
     int frame = 0;
@@ -359,7 +390,7 @@ TEST(RendererTest, TheCursorShowsOnlyWhileTheModelAwaitsAKey) {
   for (const TerminalKind& kind : kKinds) {
     SCOPED_TRACE(kind.name);
     ScreenModel model;
-    Renderer renderer(Charset::kUtf8);
+    Renderer renderer(Charset::kUtf8, kind.erase);
     FakeTerminal terminal(kColumns, kRows, kind);
     model.MoveCursor(30, 12);
     model.SetCursorVisible(true);
@@ -456,7 +487,7 @@ TEST(RendererTest, AnySequenceOfModelsIsShownExactly) {
     for (const int windowRows : {24, 25}) {
       SCOPED_TRACE(std::string(kind.name) + ", window rows " + std::to_string(windowRows));
       ScreenModel model;
-      Renderer renderer(Charset::kUtf8);
+      Renderer renderer(Charset::kUtf8, kind.erase);
       renderer.Resize(kColumns, windowRows);
       FakeTerminal terminal(kColumns, windowRows, kind);
       for (int frame = 0; frame < 40; ++frame) {

@@ -50,10 +50,11 @@ std::string_view TerminalProblem(int inputFd, int outputFd, const char* term) {
   return {};
 }
 
-TerminalConsole::TerminalConsole(int inputFd, int outputFd, Speaker& speaker, Charset charset)
+TerminalConsole::TerminalConsole(int inputFd, int outputFd, Speaker& speaker, Charset charset,
+                                 EraseColour erase)
     : session_(inputFd, outputFd),
       speaker_(speaker),
-      renderer_(charset),
+      renderer_(charset, erase),
       inputFd_(inputFd),
       outputFd_(outputFd),
       decoderClockNs_(MonotonicNs()) {

@@ -42,7 +42,8 @@ class TerminalConsole final : public Console {
   // Enters raw mode on inputFd and installs the signal handlers; throws
   // ProgramExit (code 1) when inputFd is not a terminal. The speaker must
   // outlive the console.
-  TerminalConsole(int inputFd, int outputFd, Speaker& speaker, Charset charset);
+  TerminalConsole(int inputFd, int outputFd, Speaker& speaker, Charset charset,
+                  EraseColour erase = EraseColour::kCurrentBackground);
   ~TerminalConsole() override = default;
 
   void PrepareSound() override { speaker_.Prepare(); }

@@ -1,0 +1,126 @@
+// The compiled terminfo format: a header of six little-endian 16-bit
+// numbers (magic, size of the names, count of the booleans, ...), the
+// names, then one byte per boolean in the standard order, where bce is the
+// 29th. Only that far is read.
+
+#include "console/terminal/terminfo.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace console {
+namespace {
+
+constexpr int kLegacyMagic = 0432;     // numbers of 16 bits
+constexpr int kExtendedMagic = 01036;  // numbers of 32 bits
+constexpr std::size_t kHeaderBytes = 12;
+constexpr int kBackgroundEraseIndex = 28;
+// Enough for the header, the names of any real entry and the booleans.
+constexpr std::size_t kReadBytes = 4096;
+constexpr std::size_t kLongestName = 255;
+
+// Where the terminal libraries look when TERMINFO_DIRS names none.
+constexpr std::array<std::string_view, 3> kSystemDirectories = {"/etc/terminfo", "/lib/terminfo",
+                                                                "/usr/share/terminfo"};
+
+bool IsSet(const char* value) {
+  return value != nullptr && *value != '\0';
+}
+
+int ShortAt(std::string_view bytes, std::size_t offset) {
+  const auto low = static_cast<std::uint8_t>(bytes[offset]);
+  const auto high = static_cast<std::uint8_t>(bytes[offset + 1]);
+  return static_cast<std::int16_t>(low | (high << 8));
+}
+
+// A name that stays inside the directory it is looked up in.
+bool IsPlainName(std::string_view term) {
+  return !term.empty() && term.size() <= kLongestName && term.front() != '.' &&
+         term.find('/') == std::string_view::npos;
+}
+
+std::optional<std::string> ReadStart(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes(kReadBytes, '\0');
+  const ssize_t got = read(fd, bytes.data(), bytes.size());
+  close(fd);
+  if (got < 0) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(got));
+  return bytes;
+}
+
+// The entry in one directory, filed under its first letter or, on some
+// systems, under that letter's code in hexadecimal.
+std::optional<std::string> EntryIn(std::string_view directory, std::string_view term) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto first = static_cast<std::uint8_t>(term.front());
+  const std::string name = "/" + std::string(term);
+  const std::string base(directory);
+  if (auto entry = ReadStart(base + "/" + term.front() + name)) return entry;
+  return ReadStart(base + "/" + kHex[first >> 4] + kHex[first & 15] + name);
+}
+
+// The search order of the terminal libraries: TERMINFO, ~/.terminfo, each
+// of TERMINFO_DIRS (an empty one standing for the system's), the system's.
+std::optional<std::string> FindEntry(const TerminalEnvironment& environment) {
+  const std::string_view term = IsSet(environment.term) ? environment.term : "";
+  if (!IsPlainName(term)) return std::nullopt;
+  if (IsSet(environment.terminfo)) {
+    if (auto entry = EntryIn(environment.terminfo, term)) return entry;
+  }
+  if (IsSet(environment.home)) {
+    if (auto entry = EntryIn(std::string(environment.home) + "/.terminfo", term)) return entry;
+  }
+  const auto inSystem = [&]() -> std::optional<std::string> {
+    for (const std::string_view directory : kSystemDirectories) {
+      if (auto entry = EntryIn(directory, term)) return entry;
+    }
+    return std::nullopt;
+  };
+  if (!IsSet(environment.terminfoDirs)) return inSystem();
+  std::string_view dirs = environment.terminfoDirs;
+  for (;;) {
+    const std::size_t colon = dirs.find(':');
+    const std::string_view directory = dirs.substr(0, colon);
+    if (auto entry = directory.empty() ? inSystem() : EntryIn(directory, term)) return entry;
+    if (colon == std::string_view::npos) return std::nullopt;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+}  // namespace
+
+TerminalEnvironment TerminalEnvironmentOfProcess() {
+  return {std::getenv("TERM"), std::getenv("TERMINFO"), std::getenv("TERMINFO_DIRS"),
+          std::getenv("HOME"), std::getenv("TMUX"),     std::getenv("STY")};
+}
+
+std::optional<bool> TerminfoBackgroundErase(std::string_view entry) {
+  if (entry.size() < kHeaderBytes) return std::nullopt;
+  const int magic = ShortAt(entry, 0);
+  const int namesBytes = ShortAt(entry, 2);
+  const int booleans = ShortAt(entry, 4);
+  if ((magic != kLegacyMagic && magic != kExtendedMagic) || namesBytes < 0 || booleans < 0) {
+    return std::nullopt;
+  }
+  if (booleans <= kBackgroundEraseIndex) return false;
+  const std::size_t at =
+      kHeaderBytes + static_cast<std::size_t>(namesBytes + kBackgroundEraseIndex);
+  if (at >= entry.size()) return std::nullopt;
+  return entry[at] == 1;
+}
+
+EraseColour EraseColourOf(const TerminalEnvironment& environment) {
+  if (IsSet(environment.tmux) && !IsSet(environment.sty)) return EraseColour::kCurrentBackground;
+  const std::optional<std::string> entry = FindEntry(environment);
+  const bool backgroundErase = entry && TerminfoBackgroundErase(*entry).value_or(false);
+  return backgroundErase ? EraseColour::kCurrentBackground : EraseColour::kTerminalDefault;
+}
+
+}  // namespace console

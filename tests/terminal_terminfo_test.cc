@@ -1,0 +1,137 @@
+// Telling terminals with background colour erase from those without: the
+// flag read from compiled terminfo entries, found where the terminal
+// libraries look, and tmux known by its variable.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/terminal/terminfo.h"
+
+namespace {
+
+using console::EraseColour;
+using console::EraseColourOf;
+using console::TerminalEnvironment;
+using console::TerminfoBackgroundErase;
+
+constexpr int kBackgroundEraseIndex = 28;
+
+// A compiled entry with the given magic and booleans; bce is set or not
+// when there are enough booleans for it.
+std::string Entry(int magic, int booleans, bool backgroundErase,
+                  std::string_view names = "test|a terminal for the test") {
+  std::string bytes;
+  const auto put = [&](int value) {
+    bytes += static_cast<char>(value & 0xFF);
+    bytes += static_cast<char>((value >> 8) & 0xFF);
+  };
+  put(magic);
+  put(static_cast<int>(names.size() + 1));
+  put(booleans);
+  put(0);
+  put(0);
+  put(0);
+  bytes += names;
+  bytes += '\0';
+  for (int i = 0; i < booleans; ++i) {
+    bytes += static_cast<char>(i == kBackgroundEraseIndex && backgroundErase ? 1 : i % 3 == 0);
+  }
+  return bytes;
+}
+
+TEST(TerminfoTest, BackgroundEraseIsReadFromEitherFormat) {
+  const struct {
+    const char* name;
+    std::string entry;
+    std::optional<bool> expected;
+  } cases[] = {
+      {"16-bit format with bce", Entry(0432, 38, true), true},
+      {"16-bit format without", Entry(0432, 38, false), false},
+      {"32-bit format with bce", Entry(01036, 43, true), true},
+      {"32-bit format without", Entry(01036, 43, false), false},
+      {"too few booleans to hold it", Entry(0432, kBackgroundEraseIndex, true), false},
+      {"cut short in the booleans", Entry(0432, 38, true).substr(0, 12 + 29 + 20), std::nullopt},
+      {"not an entry", "#!/bin/sh\necho not terminfo\n", std::nullopt},
+      {"shorter than a header", std::string("\x1a\x01", 2), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TerminfoBackgroundErase(c.entry), c.expected);
+  }
+}
+
+// A private terminfo tree: d/<letter>/<name> and, as some systems file
+// them, d/<hex code>/<name>.
+class TerminfoSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "wortfink-terminfo-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  std::string Directory(const std::string& name) {
+    std::filesystem::create_directories(root_ / name);
+    return root_ / name;
+  }
+  void Install(const std::string& directory, const std::string& sub, const std::string& term,
+               bool backgroundErase) {
+    std::filesystem::create_directories(std::filesystem::path(directory) / sub);
+    std::ofstream(std::filesystem::path(directory) / sub / term, std::ios::binary)
+        << Entry(01036, 43, backgroundErase);
+  }
+
+  std::filesystem::path root_;
+};
+
+TEST_F(TerminfoSearchTest, TheFirstEntryFoundDecidesAndNoEntryMeansPainting) {
+  const std::string own = Directory("own");
+  const std::string home = Directory("home");
+  const std::string listed = Directory("listed");
+  Install(own, "q", "quux", true);
+  Install(home + "/.terminfo", "q", "quux", false);  // hidden by TERMINFO
+  Install(home + "/.terminfo", "h", "homely", true);
+  Install(listed, "70", "plain", true);  // filed by hex code
+  Install(listed, "s", "shy", false);
+  const std::string dirs = "/nonexistent:" + listed;
+  constexpr EraseColour kBce = EraseColour::kCurrentBackground;
+  constexpr EraseColour kPaint = EraseColour::kTerminalDefault;
+  const struct {
+    const char* name;
+    TerminalEnvironment environment;
+    EraseColour expected;
+  } cases[] = {
+      {"TERMINFO first", {"quux", own.c_str(), dirs.c_str(), home.c_str()}, kBce},
+      {"then ~/.terminfo", {"homely", own.c_str(), dirs.c_str(), home.c_str()}, kBce},
+      {"then TERMINFO_DIRS, hex layout", {"plain", nullptr, dirs.c_str(), home.c_str()}, kBce},
+      {"an entry without bce", {"shy", nullptr, dirs.c_str(), nullptr}, kPaint},
+      {"no entry anywhere", {"nowhere", own.c_str(), dirs.c_str(), home.c_str()}, kPaint},
+      {"TERM unset", {nullptr, own.c_str(), dirs.c_str(), home.c_str()}, kPaint},
+      {"TERM that leaves the directory", {"../own/q/quux", own.c_str(), nullptr, nullptr}, kPaint},
+      {"the system's xterm-256color", {"xterm-256color"}, kBce},
+      {"the system's linux", {"linux"}, kBce},
+      {"the system's screen", {"screen"}, kPaint},
+      {"an empty TERMINFO_DIRS entry is the system's", {"xterm-256color", nullptr, ":/x"}, kBce},
+      {"tmux, whose entries lack bce",
+       {"tmux-256color", nullptr, nullptr, nullptr, "/t,1,0"},
+       kBce},
+      {"GNU screen inside tmux",
+       {"screen", nullptr, nullptr, nullptr, "/t,1,0", "1.pts-0"},
+       kPaint},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(EraseColourOf(c.environment), c.expected);
+  }
+}
+
+}  // namespace
