@@ -26,7 +26,8 @@ std::int64_t NowNs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-PtyRun::PtyRun(const std::string& path, int columns, int rows) {
+PtyRun::PtyRun(const std::string& path, int columns, int rows,
+               const std::vector<std::string>& environment) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
@@ -37,6 +38,12 @@ PtyRun::PtyRun(const std::string& path, int columns, int rows) {
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     unsetenv("LC_ALL");
+    unsetenv("TMUX");
+    unsetenv("STY");
+    for (const std::string& variable : environment) {
+      const std::size_t equals = variable.find('=');
+      setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
     execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

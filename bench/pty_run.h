@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -20,9 +21,12 @@ struct Screen {
 
 class PtyRun {
  public:
-  // Starts path on a new 80 x 25 pseudo-terminal with TERM and a UTF-8 locale
-  // set; startedNs is taken just before the fork.
-  PtyRun(const std::string& path, int columns = 80, int rows = 25);
+  // Starts path on a new 80 x 25 pseudo-terminal with TERM=xterm-256color
+  // and a UTF-8 locale set, outside any tmux or GNU screen; environment
+  // ("NAME=value") is set after that. startedNs is taken just before the
+  // fork.
+  explicit PtyRun(const std::string& path, int columns = 80, int rows = 25,
+                  const std::vector<std::string>& environment = {});
   ~PtyRun();
   PtyRun(const PtyRun&) = delete;
   PtyRun& operator=(const PtyRun&) = delete;

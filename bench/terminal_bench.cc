@@ -33,8 +33,9 @@ struct StartUp {
 
 // One run to the opening screen, ended by a key (the reference) or by
 // Ctrl+C (the game, whose opening screen would go on to the next prompt).
-StartUp RunToOpeningScreen(const std::string& path, const std::string& endKey) {
-  bench::PtyRun run(path);
+StartUp RunToOpeningScreen(const std::string& path, const std::string& endKey,
+                           const std::vector<std::string>& environment = {}) {
+  bench::PtyRun run(path, 80, 25, environment);
   const bench::Screen screen = run.ReadScreen();
   run.Send(endKey);
   rusage usage{};
@@ -42,6 +43,24 @@ StartUp RunToOpeningScreen(const std::string& path, const std::string& endKey) {
   return {static_cast<double>(screen.lastByteNs - run.StartedNs()) / 1e6,
           static_cast<double>(usage.ru_maxrss), screen.bytes.size()};
 }
+
+// The opening screen's bytes depend on whether the terminal erases in the
+// background colour: where it does not, every cell is sent.
+struct TerminalKind {
+  const char* figure;
+  std::vector<std::string> environment;
+  bool hasGoal;
+};
+
+const TerminalKind kTerminalKinds[] = {
+    {"bytes for the opening screen, TERM=xterm-256color (bce)", {}, true},
+    {"bytes for the opening screen, in tmux (TERM=tmux-256color, TMUX set)",
+     {"TERM=tmux-256color", "TMUX=/tmp/tmux-bench/default,1,0"},
+     true},
+    {"bytes for the opening screen, in GNU screen (TERM=screen, no bce: every cell)",
+     {"TERM=screen", "STY=1.bench"},
+     false},
+};
 
 struct Step {
   const char* what;
@@ -131,9 +150,17 @@ int main(int argc, char** argv) {
     Row("peak RSS at the opening screen (KiB)", Format(0, Median(gameRss)),
         Format(0, Median(referenceRss)), Format(2, rssRatio) + "x",
         rssRatio <= 1.5 ? "<= 1.5x: met" : "<= 1.5x: MISSED");
-    const double bytesRatio = static_cast<double>(gameBytes) / static_cast<double>(referenceBytes);
-    Row("bytes for the opening screen", std::to_string(gameBytes), std::to_string(referenceBytes),
-        Format(2, bytesRatio) + "x", bytesRatio <= 1.1 ? "<= 1.1x: met" : "<= 1.1x: MISSED");
+    for (const TerminalKind& kind : kTerminalKinds) {
+      const std::size_t bytes = kind.environment.empty()
+                                    ? gameBytes
+                                    : RunToOpeningScreen(game, "\x03", kind.environment).bytes;
+      const double ratio = static_cast<double>(bytes) / static_cast<double>(referenceBytes);
+      Row(kind.figure, std::to_string(bytes), std::to_string(referenceBytes),
+          Format(2, ratio) + "x",
+          !kind.hasGoal  ? ""
+          : ratio <= 1.1 ? "<= 1.1x: met"
+                         : "<= 1.1x: MISSED");
+    }
     const double latency = Median(latencyMs);
     Row(("key to next screen complete, median of " + std::to_string(latencyMs.size()) + " (ms)")
             .c_str(),

@@ -60,10 +60,13 @@ std::optional<std::string> ReadStart(const std::string& path) {
 std::optional<std::string> EntryIn(std::string_view directory, std::string_view term) {
   static constexpr char kHex[] = "0123456789abcdef";
   const auto first = static_cast<std::uint8_t>(term.front());
-  const std::string name = "/" + std::string(term);
-  const std::string base(directory);
-  if (auto entry = ReadStart(base + "/" + term.front() + name)) return entry;
-  return ReadStart(base + "/" + kHex[first >> 4] + kHex[first & 15] + name);
+  const char hex[] = {kHex[first >> 4], kHex[first & 15]};
+  for (const std::string_view filedUnder : {term.substr(0, 1), std::string_view(hex, 2)}) {
+    std::string path(directory);
+    path.append("/").append(filedUnder).append("/").append(term);
+    if (auto entry = ReadStart(path)) return entry;
+  }
+  return std::nullopt;
 }
 
 // The search order of the terminal libraries: TERMINFO, ~/.terminfo, each
