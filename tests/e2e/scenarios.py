@@ -329,6 +329,31 @@ def suspend_and_resume(program):
         check_break_shown(t)
 
 
+def check_all_black(t, screen):
+    left = [(column + 1, row + 1) for row, cells in enumerate(t.cells())
+            for column, cell in enumerate(cells) if cell.background != 0]
+    assert not left, "%s: %d cells not black, the first at %s\n%s" % (
+        screen, len(left), left[:4], t.screen_dump())
+
+
+@scenario
+def gnu_screen_painted_black(program):
+    """GNU screen erases to the terminal's own background and its terminfo
+    entries say so: every cell of the 80 x 25 area is black there all the
+    same, on the opening screen and on the screen drawn over it."""
+    with tempfile.TemporaryDirectory(prefix="wortfink-e2e-screen-") as sockets:
+        with Terminal(program, pane_command="exec screen -q -c /dev/null {wrapper}",
+                      env={"SCREENDIR": sockets}) as t:
+            g = Game(t.go())
+            t.wait_screen(27, 20, "Press any key to continue.", (54, 20))
+            check_all_black(t, "the opening screen")
+            t.keys(" ")
+            g.count_prompt()
+            check_all_black(t, "the count prompt")
+            t.key("C-c")
+            check_clean_exit(t, t.result(), 255)
+
+
 # --- the ways out ------------------------------------------------------------
 
 

@@ -22,17 +22,20 @@ class TimedOut(AssertionError):
 
 
 class Cell:
-    __slots__ = ("char", "colour")
+    """A character, its text colour and its background (0..7 in DOS order,
+    None where the terminal's own background shows)."""
+    __slots__ = ("char", "colour", "background")
 
-    def __init__(self, char, colour):
+    def __init__(self, char, colour, background=None):
         self.char = char
         self.colour = colour
+        self.background = background
 
 
 def parse_capture(text, columns):
     """Rows of Cells from `capture-pane -e -p -N` output."""
     rows = []
-    fg, bold = 7, False
+    fg, bold, bg = 7, False, None
     for line in text.split("\n"):
         cells = []
         i = 0
@@ -47,7 +50,7 @@ def parse_capture(text, columns):
                 while j < len(params):
                     p = params[j]
                     if p == 0:
-                        fg, bold = 7, False
+                        fg, bold, bg = 7, False, None
                     elif p == 1:
                         bold = True
                     elif p == 22:
@@ -58,6 +61,10 @@ def parse_capture(text, columns):
                         fg = 7
                     elif 90 <= p <= 97:
                         fg = ANSI_TO_DOS[p - 90] + 8
+                    elif 40 <= p <= 47:
+                        bg = ANSI_TO_DOS[p - 40]
+                    elif p == 49:
+                        bg = None
                     elif p == 38 and j + 2 < len(params) and params[j + 1] == 5:
                         n = params[j + 2]
                         fg = ANSI_TO_DOS[n % 8] + (8 if 8 <= n < 16 else 0) if n < 16 else n
@@ -65,6 +72,8 @@ def parse_capture(text, columns):
                     elif p == 38 and j + 4 < len(params) and params[j + 1] == 2:
                         j += 4
                     elif p in (48,) and j + 2 < len(params) and params[j + 1] == 5:
+                        n = params[j + 2]
+                        bg = ANSI_TO_DOS[n] if n < 8 else n
                         j += 2
                     elif p == 48 and j + 4 < len(params) and params[j + 1] == 2:
                         j += 4
@@ -72,8 +81,9 @@ def parse_capture(text, columns):
                 i += len(match.group(0))
                 continue
             colour = fg + 8 if bold and fg < 8 else fg
-            cells.append(Cell(line[i], colour))
+            cells.append(Cell(line[i], colour, bg))
             i += 1
+        # tmux leaves out the blanks at a row's end that show its own background.
         cells += [Cell(" ", 7) for _ in range(columns - len(cells))]
         rows.append(cells[:columns])
     return rows
