@@ -2,6 +2,8 @@
 to the terminal. It waits until the harness opens GO_FIFO (so that output
 capture is in place first), records `stty -g` before and after, and writes a
 JSON result: exit status, CPU time, when the program ended, both stty lines.
+The environment the program is started with goes to RESULT.env, so that the
+harness can check it.
 
 Usage: run_in_pane.py RESULT GO_FIFO PROGRAM [ARG...]
 The program gets the signal dispositions this wrapper was started with (so a
@@ -36,7 +38,10 @@ def main():
             os.dup2(null, 0)
             os.close(null)
         try:
-            os.execv(program[0], program)
+            env = dict(os.environ)
+            with open(result_path + ".env", "w") as out:
+                json.dump(env, out)
+            os.execve(program[0], program, env)
         finally:
             os._exit(127)
     signal.signal(signal.SIGHUP, signal.SIG_IGN)

@@ -517,23 +517,22 @@ def installed_binary(program):
     """cmake --install into a temporary prefix: the game under games/, its
     manual page under share/man/man6, and the installed game starts."""
     build_dir = os.environ["WORTFINK_BUILD_DIR"]
-    prefix = tempfile.mkdtemp(prefix="wortfink-install-")
-    subprocess.run(["cmake", "--install", build_dir, "--prefix", prefix], check=True,
-                   capture_output=True)
-    installed = os.path.join(prefix, "games", "wortfink")
-    manual = os.path.join(prefix, "share", "man", "man6", "wortfink.6")
-    assert os.access(installed, os.X_OK), "no game at " + installed
-    assert os.path.isfile(manual), "no manual page at " + manual
-    lint = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", manual], capture_output=True,
-                          text=True)
-    assert lint.returncode == 0 and not lint.stderr, "manual page warnings: " + lint.stderr
-    with Terminal(installed) as t:
-        g = Game(t.go())
-        g.opening()
-        g.count_prompt()
-        t.key("C-c")
-        check_clean_exit(t, t.result(), 255)
-    subprocess.run(["rm", "-rf", prefix], check=True)
+    with tempfile.TemporaryDirectory(prefix="wortfink-install-") as prefix:
+        subprocess.run(["cmake", "--install", build_dir, "--prefix", prefix], check=True,
+                       capture_output=True)
+        installed = os.path.join(prefix, "games", "wortfink")
+        manual = os.path.join(prefix, "share", "man", "man6", "wortfink.6")
+        assert os.access(installed, os.X_OK), "no game at " + installed
+        assert os.path.isfile(manual), "no manual page at " + manual
+        lint = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", manual],
+                              capture_output=True, text=True)
+        assert lint.returncode == 0 and not lint.stderr, "manual page warnings: " + lint.stderr
+        with Terminal(installed) as t:
+            g = Game(t.go())
+            g.opening()
+            g.count_prompt()
+            t.key("C-c")
+            check_clean_exit(t, t.result(), 255)
 
 
 def main():

@@ -5,7 +5,9 @@ server is killed, and only this one, when the terminal is closed."""
 import json
 import os
 import re
+import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -102,6 +104,7 @@ class Terminal:
     def __init__(self, program, columns=80, rows=25, pane_command=None, trap_hup=False,
                  env=None):
         Terminal.count += 1
+        self.program = program
         self.columns, self.rows = columns, rows
         self.dir = tempfile.mkdtemp(prefix="wortfink-e2e-")
         self.socket = "wortfink-e2e-%d-%d" % (os.getpid(), Terminal.count)
@@ -110,7 +113,7 @@ class Terminal:
         self.go_fifo = os.path.join(self.dir, "go")
         os.mkfifo(self.go_fifo)
         wrapper = " ".join(
-            _quote(a) for a in ["python3", os.path.join(HERE, "run_in_pane.py"),
+            _quote(a) for a in [sys.executable, "-B", os.path.join(HERE, "run_in_pane.py"),
                                 self.result_path, self.go_fifo, program])
         if pane_command:
             command = pane_command.format(wrapper=wrapper)
@@ -118,18 +121,26 @@ class Terminal:
             command = "trap '' HUP; exec " + wrapper
         else:
             command = "exec " + wrapper
-        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
-        env.pop("TMUX", None)
-        self.env = env
+        # What the program must find in its environment; go() checks it did.
+        self.program_env = dict(env or {}, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        # The server's socket lives in this terminal's folder and goes with it.
+        self.env = dict(os.environ, TMUX_TMPDIR=self.dir)
+        self.env.pop("TMUX", None)
         # The wrapper waits on its fifo, so the options are in place before
         # the program starts.
-        extra = [arg for name, value in (env or {}).items() for arg in ("-e", name + "=" + value)]
-        self.tmux("new-session", "-d", "-s", "e2e", "-x", str(columns), "-y", str(rows),
-                  "-e", "LANG=C.UTF-8", "-e", "LC_ALL=C.UTF-8", *extra, "sh", "-c", command, ";",
-                  "set-option", "-g", "remain-on-exit", "on", ";",
-                  "set-option", "-g", "window-size", "manual")
-        self.server_pid = int(self.tmux("display-message", "-p", "#{pid}").strip())
-        self.tmux("pipe-pane", "-o", "-t", "e2e", "cat >> " + _quote(self.output_path))
+        extra = [arg for name, value in self.program_env.items()
+                 for arg in ("-e", name + "=" + value)]
+        self.server_pid = None
+        try:
+            self.tmux("new-session", "-d", "-s", "e2e", "-x", str(columns), "-y", str(rows),
+                      *extra, "sh", "-c", command, ";",
+                      "set-option", "-g", "remain-on-exit", "on", ";",
+                      "set-option", "-g", "window-size", "manual")
+            self.server_pid = int(self.tmux("display-message", "-p", "#{pid}").strip())
+            self.tmux("pipe-pane", "-o", "-t", "e2e", "cat >> " + _quote(self.output_path))
+        except BaseException:
+            self.close()
+            raise
         self.pid = None
 
     # --- process -----------------------------------------------------------
@@ -140,7 +151,38 @@ class Terminal:
             go.write(stdin)
         self.pid = int(self.poll(lambda: (_read(self.result_path + ".pid") or "").strip(),
                                  "the program's pid"))
+        self._check_program_env()
         return self
+
+    def _check_program_env(self):
+        """The program's environment holds every variable this terminal was
+        given, so that no scenario runs in another one than it names."""
+        started = self._program_environ()
+        wrong = {name: (value, started.get(name)) for name, value in self.program_env.items()
+                 if started.get(name) != value}
+        assert not wrong, "the program's environment differs (wanted, got): %r" % wrong
+
+    def _program_environ(self):
+        """The environment the kernel holds for the running program; the one
+        the wrapper passed to exec when the program has ended already."""
+        program = os.path.realpath(self.program)
+        proc = "/proc/%d/" % self.pid
+
+        def running():
+            try:
+                return "program" if os.readlink(proc + "exe") == program else None
+            except OSError:
+                return "gone"
+        if self.poll(running, "the program to start") == "program":
+            try:
+                with open(proc + "environ", "rb") as f:
+                    entries = f.read().decode().split("\0")
+                if os.readlink(proc + "exe") == program:
+                    return dict(e.split("=", 1) for e in entries if "=" in e)
+            except OSError:
+                pass
+        return json.loads(self.poll(lambda: _read(self.result_path + ".env"),
+                                    "the environment the wrapper started the program with"))
 
     def result(self, deadline=DEADLINE_S):
         return json.loads(self.poll(lambda: _read(self.result_path), "the program to end",
@@ -269,19 +311,19 @@ class Terminal:
     # --- teardown ----------------------------------------------------------
 
     def close(self):
-        """Kills this terminal's server, and checks that it is gone."""
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env,
-                       capture_output=True)
-        end = time.monotonic() + DEADLINE_S
-        while os.path.exists("/proc/%d" % self.server_pid) and _state(self.server_pid) != "Z":
-            if time.monotonic() > end:
-                raise TimedOut("the tmux server %d did not end" % self.server_pid)
-            time.sleep(0.01)
-        # The server leaves its socket behind; remove ours so runs do not pile up.
-        path = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), "tmux-%d" % os.getuid(),
-                            self.socket)
-        if os.path.exists(path):
-            os.unlink(path)
+        """Kills this terminal's server, checks that it is gone, and removes
+        this terminal's folder with the server's socket."""
+        try:
+            subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env,
+                           capture_output=True)
+            end = time.monotonic() + DEADLINE_S
+            while self.server_pid and os.path.exists("/proc/%d" % self.server_pid) \
+                    and _state(self.server_pid) != "Z":
+                if time.monotonic() > end:
+                    raise TimedOut("the tmux server %d did not end" % self.server_pid)
+                time.sleep(0.01)
+        finally:
+            shutil.rmtree(self.dir, ignore_errors=True)
 
     def __enter__(self):
         return self
