@@ -4,29 +4,37 @@ BUILD      ?= build
 TEST_BUILD ?= build-test
 JOBS       ?= $(shell nproc)
 
+# cmake --build runs make again below this one: no "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
+
+# ctest shows a test's own output (figures, messages) only when it fails;
+# V=1 shows every test's output, such as the figures the timing tests print.
+CTEST = ctest --output-on-failure --no-label-summary $(if $(V),-V)
+
 .PHONY: all run test deps test-deps clean install package bench fuzz screenshots
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DWORTFINK_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target wortfink
 
+# Ctrl+C ends the game with exit code 255, its normal way out, not an error.
 run: all
-	./$(BUILD)/wortfink
+	./$(BUILD)/wortfink || [ $$? -eq 255 ]
 
 # Tests run under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: test-deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWORTFINK_SANITIZE=ON -DWORTFINK_WERROR=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(TEST_BUILD) && $(CTEST) -j $(JOBS) -LE sound-live
 
 # The speaker through a private PulseAudio server, recorded and checked;
-# installs the server first. Prints the measured figures.
+# installs the server first. V=1 prints the measured figures.
 .PHONY: test-sound-live
 test-sound-live: test-deps
 	tools/install-deps sound-live
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWORTFINK_SANITIZE=ON -DWORTFINK_WERROR=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS) --target sound_live_test
-	cd $(TEST_BUILD) && WORTFINK_SOUND_LIVE=1 ctest -L sound-live --output-on-failure -V
+	cd $(TEST_BUILD) && WORTFINK_SOUND_LIVE=1 $(CTEST) -L sound-live
 
 deps:
 	tools/install-deps build

@@ -3,6 +3,7 @@
 // sound state moves.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct ExpectedPhrase {
   char after;
   int totalMs;  // notes, 1 ms gaps and the final wait
 };
+
+// Names the phrase in gtest's messages instead of dumping its bytes.
+void PrintTo(const ExpectedPhrase& phrase, std::ostream* out) {
+  *out << "phrase " << phrase.before;
+}
 
 // Written out again here, note by note, so a slip in the game's table shows.
 const std::vector<ExpectedPhrase> kMelody = {

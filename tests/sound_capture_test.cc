@@ -91,6 +91,11 @@ struct NoDeviceCase {
   const char* alsaConfig;
 };
 
+// Names the case in gtest's messages instead of dumping its pointers.
+void PrintTo(const NoDeviceCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class SoundWithoutDeviceTest : public SoundCaptureTest,
                                public ::testing::WithParamInterface<NoDeviceCase> {};
 
@@ -136,7 +141,8 @@ TEST_P(SoundFrozenDeviceTest, NeitherTonesNorTheExitWaitForIt) {
             << run.report.longestCallUs << " us, exit " << run.report.exitMs << " ms\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SoundFrozenDeviceTest, ::testing::Values("phrase", "abort"));
+INSTANTIATE_TEST_SUITE_P(Modes, SoundFrozenDeviceTest, ::testing::Values("phrase", "abort"),
+                         [](const auto& testInfo) { return std::string(testInfo.param); });
 
 }  // namespace
 }  // namespace console::sound_check
