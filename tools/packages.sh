@@ -1,10 +1,23 @@
-# Debian packages the project needs, by purpose. Sourced by tools/install-deps.
+# Debian packages the project needs, one group per purpose, sourced by
+# tools/install-deps. A group is a variable NAME_PACKAGES (the group name in
+# upper case, '-' as '_'); `tools/install-deps name` installs it. To add a
+# group, add a variable here and name the group where a make target calls
+# install-deps. Every name must exist in Debian 12 and in Debian 13: a
+# package that a release renamed (a t64 library, a compiler version) is named
+# by an unversioned name both releases have.
+
 BUILD_PACKAGES="g++ cmake make libasound2-dev"
-TEST_PACKAGES="libgtest-dev libgmock-dev"
-E2E_PACKAGES="tmux python3 screen"
-FUZZ_PACKAGES="clang libclang-rt-14-dev"
+TEST_PACKAGES="libgtest-dev"
+# The end-to-end scenarios: tmux and GNU screen, Debian's python3, groff for
+# the manual page.
+E2E_PACKAGES="tmux screen python3 groff-base"
+# libFuzzer's runtime for the default clang of the release.
+FUZZ_PACKAGES="clang libclang-rt-dev"
 BENCH_PACKAGES="gcc libbenchmark-dev"
+# cpack's dependency scan: dpkg-shlibdeps and file.
 PACKAGE_PACKAGES="dpkg-dev file"
 SCREENSHOT_PACKAGES="tmux python3 python3-pil fonts-dejavu-core"
 # The live sound test: a private PulseAudio server, parec, and ALSA's pulse plugin.
 SOUND_LIVE_PACKAGES="pulseaudio pulseaudio-utils libasound2-plugins"
+# tools/fresh-debian-check: builds the minimal chroot it tests in.
+FRESH_DEBIAN_CHECK_PACKAGES="mmdebstrap procps"
