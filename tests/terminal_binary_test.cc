@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "console/renderer.h"
+
 extern char** environ;
 
 namespace {
@@ -29,7 +31,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kDeadline = std::chrono::seconds(5);
 constexpr std::string_view kOpeningText = "Press any key to continue.";
-constexpr std::string_view kRestore = "\x1b[0m\x1b[?25h";
+// Attributes off and the cursor shown: what every way out ends with.
+constexpr std::string_view kRestore = console::kRestoreSequence;
 
 bool SameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
