@@ -100,6 +100,40 @@ constexpr std::array<Utf8Bytes, 256> kUtf8Glyphs = [] {
   return table;
 }();
 
+// Latin-1 and Latin-9 (ISO 8859-15) differ at these eight bytes; a byte
+// that could mean either is not used either way.
+constexpr bool IsSharedLatinByte(char32_t codePoint) {
+  constexpr char32_t kDiffering[] = {0xA4, 0xA6, 0xA8, 0xB4, 0xB8, 0xBC, 0xBD, 0xBE};
+  if (codePoint < 0xA0 || codePoint > 0xFF) return false;
+  return std::find(std::begin(kDiffering), std::end(kDiffering), codePoint) == std::end(kDiffering);
+}
+
+constexpr std::array<char, 256> kLatin1Glyphs = [] {
+  std::array<char, 256> table{};
+  for (std::size_t code = 0; code < table.size(); ++code) {
+    const GlyphRow& row = kGlyphs[code];
+    const bool printableAscii = row.codePoint >= 0x20 && row.codePoint < 0x7F;
+    table[code] = printableAscii || IsSharedLatinByte(row.codePoint)
+                      ? static_cast<char>(row.codePoint)
+                      : row.ascii;
+  }
+  return table;
+}();
+
+struct GermanSpelling {
+  std::uint8_t code;
+  std::string_view letters;
+};
+constexpr std::array<GermanSpelling, 7> kGermanSpellings = {{
+    {0x84, "ae"},
+    {0x94, "oe"},
+    {0x81, "ue"},
+    {0xE1, "ss"},
+    {0x8E, "Ae"},
+    {0x99, "Oe"},
+    {0x9A, "Ue"},
+}};
+
 static_assert(kGlyphs[0xE1].codePoint == U'\u00DF');
 static_assert(kGlyphs[0x1B].codePoint == U'\u2190');
 
@@ -114,8 +148,21 @@ char AsciiGlyph(std::uint8_t code) {
   return kGlyphs[code].ascii;
 }
 
+std::string_view GermanAsciiSpelling(std::uint8_t code) {
+  const auto* found = std::find_if(kGermanSpellings.begin(), kGermanSpellings.end(),
+                                   [&](const GermanSpelling& row) { return row.code == code; });
+  return found == kGermanSpellings.end() ? std::string_view() : found->letters;
+}
+
 std::string_view Glyph(std::uint8_t code, Charset charset) {
-  if (charset == Charset::kUtf8) return Utf8Glyph(code);
+  switch (charset) {
+    case Charset::kUtf8:
+      return Utf8Glyph(code);
+    case Charset::kLatin1:
+      return {&kLatin1Glyphs[code], 1};
+    case Charset::kAscii:
+      break;
+  }
   return {&kGlyphs[code].ascii, 1};
 }
 
@@ -128,6 +175,11 @@ std::optional<std::uint8_t> Cp437FromCodePoint(char32_t codePoint) {
   return static_cast<std::uint8_t>(found - kGlyphs.begin());
 }
 
+std::optional<std::uint8_t> Cp437FromLatin1(std::uint8_t byte) {
+  if (!IsSharedLatinByte(byte)) return std::nullopt;
+  return Cp437FromCodePoint(byte);
+}
+
 namespace {
 
 bool SameLetters(std::string_view a, std::string_view b) {
@@ -136,6 +188,22 @@ bool SameLetters(std::string_view a, std::string_view b) {
            std::tolower(static_cast<unsigned char>(y));
   });
 }
+
+// The spellings glibc and other systems use for the codesets the game knows.
+struct CodesetName {
+  std::string_view name;
+  Charset charset;
+};
+constexpr auto kCodesets = std::to_array<CodesetName>({
+    {"UTF-8", Charset::kUtf8},
+    {"utf8", Charset::kUtf8},
+    {"ISO-8859-1", Charset::kLatin1},
+    {"ISO8859-1", Charset::kLatin1},
+    {"iso88591", Charset::kLatin1},
+    {"ISO-8859-15", Charset::kLatin1},
+    {"ISO8859-15", Charset::kLatin1},
+    {"iso885915", Charset::kLatin1},
+});
 
 }  // namespace
 
@@ -151,8 +219,10 @@ Charset CharsetFromEnvironment(const char* lcAll, const char* lcCtype, const cha
   const std::size_t dot = name.find('.');
   if (dot == std::string_view::npos) return Charset::kAscii;
   const std::string_view codeset = name.substr(dot + 1, name.find('@', dot) - dot - 1);
-  return SameLetters(codeset, "UTF-8") || SameLetters(codeset, "utf8") ? Charset::kUtf8
-                                                                       : Charset::kAscii;
+  const auto* found =
+      std::find_if(kCodesets.begin(), kCodesets.end(),
+                   [&](const CodesetName& known) { return SameLetters(codeset, known.name); });
+  return found == kCodesets.end() ? Charset::kAscii : found->charset;
 }
 
 }  // namespace console

@@ -1,6 +1,6 @@
-// How a CP437 byte looks on a terminal: its Unicode glyph in UTF-8, or one
-// plain ASCII character where the locale is not UTF-8, and the way back from
-// a typed Unicode character to its CP437 code.
+// How a CP437 byte looks on a terminal: its Unicode glyph in UTF-8 or in
+// Latin-1, or a plain ASCII stand-in where the terminal has neither, and the
+// way back from a typed character to its CP437 code.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,13 @@
 
 namespace console {
 
-enum class Charset : std::uint8_t { kUtf8, kAscii };
+// What the terminal shows and sends.
+//   kUtf8:   UTF-8 both ways.
+//   kLatin1: one byte a character, ISO 8859-1 or -15 (the German letters are
+//            the same bytes in both): glyphs outside it go out as ASCII.
+//   kAscii:  one byte a character in a codeset nobody named: only ASCII goes
+//            out; typed bytes from 0xA0 up are read as Latin-1, the likeliest.
+enum class Charset : std::uint8_t { kUtf8, kLatin1, kAscii };
 
 // The UTF-8 bytes of the glyph of a CP437 code (one to three bytes). The
 // control codes 1..31 and 127 give their CP437 pictures (0x1B is "←"), 0 a
@@ -20,7 +26,12 @@ std::string_view Utf8Glyph(std::uint8_t code);
 // "ü" as 'u', "ß" as 's', box lines as '+', '-', '|'.
 char AsciiGlyph(std::uint8_t code);
 
-// The glyph in the given charset.
+// The German way to write a special German letter in plain ASCII ("ae" for
+// "ä", "ss" for "ß"); empty for every other code.
+std::string_view GermanAsciiSpelling(std::uint8_t code);
+
+// The glyph in the given charset: always one cell wide, so in ASCII the
+// German letters keep their one-letter stand-in here.
 std::string_view Glyph(std::uint8_t code, Charset charset);
 
 // The CP437 code whose glyph is this code point, for a typed character that
@@ -28,10 +39,15 @@ std::string_view Glyph(std::uint8_t code, Charset charset);
 // caller's (ASCII bytes are their own codes).
 std::optional<std::uint8_t> Cp437FromCodePoint(char32_t codePoint);
 
+// The CP437 code of a typed byte from 0x80 up in a single-byte charset, read
+// as Latin-1; nothing for the C1 controls and what CP437 lacks.
+std::optional<std::uint8_t> Cp437FromLatin1(std::uint8_t byte);
+
 // From the locale the environment names (LC_ALL, else LC_CTYPE, else LANG;
-// null or empty counts as unset): UTF-8 when its codeset is UTF-8, else plain
-// ASCII. Read from the names rather than through setlocale, which would load
-// the locale's tables for nothing but this answer.
+// null or empty counts as unset): UTF-8 when its codeset is UTF-8, Latin-1
+// when it is ISO 8859-1 or -15, else plain ASCII. Read from the names rather
+// than through setlocale, which would load the locale's tables for nothing
+// but this answer.
 Charset CharsetFromEnvironment(const char* lcAll, const char* lcCtype, const char* lang);
 
 }  // namespace console

@@ -1,6 +1,7 @@
 // The key decoder's states: ground, escape sequences (CSI, SS3, the Linux
 // console's function keys), the terminal's own strings and reports, UTF-8
-// characters and the CR of a CR LF.
+// characters and the CR of a CR LF; in a single-byte charset each byte is a
+// character of its own.
 
 #include "console/key_decoder.h"
 
@@ -172,7 +173,16 @@ void KeyDecoder::Ground(std::uint8_t byte) {
     return;
   }
   if (byte < 0x80) return Push(Key::Character(byte));
-  StartUtf8(byte);
+  if (charset_ == Charset::kUtf8) return StartUtf8(byte);
+  SingleByteCharacter(byte);
+}
+
+// In a single-byte charset the bytes 0x80..0x9F are the C1 controls
+// themselves.
+void KeyDecoder::SingleByteCharacter(std::uint8_t byte) {
+  if (byte < 0xA0) return C1Control(byte);
+  const std::optional<std::uint8_t> code = Cp437FromLatin1(byte);
+  Push(code ? Key::Character(*code) : Key::NoCharacter());
 }
 
 // ESC combines with printable ASCII only: '[' and 'O' open a key's sequence,
@@ -287,7 +297,10 @@ void KeyDecoder::String(std::uint8_t byte) {
     return Ground(byte);
   }
   ++stringBytes_;
-  if (byte == kC1Lead) Enter(State::kStringC1);
+  // One byte in a single-byte charset; 0xC2 0x9C in UTF-8 (see StringC1).
+  const bool utf8 = charset_ == Charset::kUtf8;
+  if (!utf8 && byte == kC1StringTerminator) return Enter(State::kGround);
+  if (utf8 && byte == kC1Lead) Enter(State::kStringC1);
 }
 
 // ESC \ ends the string; ESC and anything else cuts it and starts anew.
@@ -416,7 +429,7 @@ std::optional<Key> KeyDecoder::Next() {
 }
 
 void KeyDecoder::Clear() {
-  *this = KeyDecoder();
+  *this = KeyDecoder(charset_);
 }
 
 }  // namespace console

@@ -1,8 +1,9 @@
-// Turns the bytes a terminal sends into keys: escape sequences, UTF-8, Enter
-// as CR, LF or CR LF, and the lone Esc settled by a timeout. What the
-// terminal sends on its own (replies to queries, mouse and focus reports,
-// status strings) is no key at all: nobody typed it. A pure state machine:
-// it is fed bytes and elapsed time and does no I/O.
+// Turns the bytes a terminal sends into keys: escape sequences, characters in
+// the terminal's charset (UTF-8, or one byte each), Enter as CR, LF or CR LF,
+// and the lone Esc settled by a timeout. What the terminal sends on its own
+// (replies to queries, mouse and focus reports, status strings) is no key at
+// all: nobody typed it. A pure state machine: it is fed bytes and elapsed
+// time and does no I/O.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <span>
 
+#include "console/glyphs.h"
 #include "console/key.h"
 
 namespace console {
@@ -39,6 +41,10 @@ class KeyDecoder {
   // is keys again. A terminal's replies to queries are far shorter.
   static constexpr std::size_t kMaxStringBytes = 4096;
 
+  // Bytes from 0x80 up are read in the charset the terminal shows: UTF-8, or
+  // one byte a character read as Latin-1 (kLatin1 and kAscii alike).
+  explicit KeyDecoder(Charset charset = Charset::kUtf8) : charset_(charset) {}
+
   void Feed(std::uint8_t byte);
   void Feed(std::span<const std::uint8_t> bytes);
   // Time that passed with no byte arriving; settles a sequence that waited
@@ -58,7 +64,8 @@ class KeyDecoder {
   // The latest cursor position report (ESC [ row ; column R) since the last
   // call, if one came. Like every report it gives no key.
   std::optional<CursorReport> TakeCursorReport();
-  // Drops the queue, any partial sequence and an untaken report.
+  // Drops the queue, any partial sequence and an untaken report; the charset
+  // stays.
   void Clear();
 
  private:
@@ -100,6 +107,7 @@ class KeyDecoder {
   void Utf8(std::uint8_t byte);
   void StartUtf8(std::uint8_t lead);
   void C1Control(std::uint8_t code);
+  void SingleByteCharacter(std::uint8_t byte);
   void StartSequence(State state);
   // The partial sequence becomes one key; the byte that ended it starts anew.
   void Abandon(std::uint8_t byte);
@@ -107,6 +115,7 @@ class KeyDecoder {
   void Push(Key key);
   void Enter(State state);
 
+  Charset charset_;
   std::array<Key, kQueueCapacity> queue_{};
   std::size_t head_ = 0;
   std::size_t count_ = 0;

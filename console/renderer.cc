@@ -55,6 +55,11 @@ int CellIndex(int column, int row) {
   return (row - 1) * kColumns + (column - 1);
 }
 
+// A column's place in a row's arrays.
+std::size_t Index(int column) {
+  return static_cast<std::size_t>(column - 1);
+}
+
 // Blanks differ only in their text colour, which does not show.
 bool IsBlank(const Cell& cell) {
   return cell.character == ' ' || cell.character == 0;
@@ -65,7 +70,73 @@ bool LooksAlike(const Cell& a, const Cell& b) {
   return a == b;
 }
 
+bool IsBlankAt(const ScreenModel& model, int column, int row) {
+  return IsBlank(model.At(column, row));
+}
+
+// The last column of the text that starts at column: a text runs on over
+// single blanks and ends before two blanks in a row or at the row's end.
+int TextEnd(const ScreenModel& model, int column, int row) {
+  int end = column;
+  for (int next = column + 1; next <= kColumns; ++next) {
+    if (!IsBlankAt(model, next, row)) {
+      end = next;
+    } else if (next == kColumns || IsBlankAt(model, next + 1, row)) {
+      break;
+    }
+  }
+  return end;
+}
+
+Cell WithCharacter(const Cell& cell, char character) {
+  return {static_cast<std::uint8_t>(character), cell.text, cell.background};
+}
+
+// In ASCII a German letter is spelled with two letters ("ae"). The second
+// cell comes out of the blanks after the letter's text, so nothing else on
+// the row moves; one of those blanks always stays, so two texts never touch
+// and the cursor after a text keeps a cell of its own. A letter that finds
+// no room left keeps its one-letter stand-in. Returns the column after the
+// text's blanks.
+int SpellTextInAscii(const ScreenModel& model, int column, int row, ShownRow& shown) {
+  const int textEnd = TextEnd(model, column, row);
+  int gapEnd = textEnd;
+  while (gapEnd < kColumns && IsBlankAt(model, gapEnd + 1, row)) ++gapEnd;
+  int room = std::max(gapEnd - textEnd - 1, 0);
+  int to = column;
+  for (int from = column; from <= textEnd; ++from) {
+    const Cell& cell = model.At(from, row);
+    shown.columnOf[Index(from)] = to;
+    std::string_view letters = GermanAsciiSpelling(cell.character);
+    if (letters.size() == 2 && room > 0) {
+      --room;
+    } else {
+      letters = Glyph(cell.character, Charset::kAscii);
+    }
+    for (char letter : letters) shown.cells[Index(to++)] = WithCharacter(cell, letter);
+  }
+  for (int from = textEnd + 1; from <= gapEnd; ++from) {
+    shown.columnOf[Index(from)] = std::max(from, to);
+    if (from >= to) shown.cells[Index(from)] = WithCharacter(model.At(from, row), ' ');
+  }
+  return gapEnd + 1;
+}
+
 }  // namespace
+
+void LayOutRow(const ScreenModel& model, int row, Charset charset, ShownRow& shown) {
+  int column = 1;
+  while (column <= kColumns) {
+    const Cell& cell = model.At(column, row);
+    if (charset == Charset::kAscii && !IsBlank(cell)) {
+      column = SpellTextInAscii(model, column, row, shown);
+      continue;
+    }
+    shown.cells[Index(column)] = charset == Charset::kAscii ? WithCharacter(cell, ' ') : cell;
+    shown.columnOf[Index(column)] = column;
+    ++column;
+  }
+}
 
 void Renderer::Resize(int columns, int rows) {
   windowColumns_ = columns;
@@ -93,29 +164,34 @@ void Renderer::Render(const ScreenModel& model, std::string& out) {
     Clear(out);
     drawing = true;
   }
+  int cursorColumn = model.CursorColumn();
   for (int row = 1; row <= shownRows_; ++row) {
+    LayOutRow(model, row, charset_, row_);
+    if (row == model.CursorRow()) cursorColumn = row_.columnOf[Index(model.CursorColumn())];
     for (int column = 1; column <= kColumns; ++column) {
-      const Cell& cell = model.At(column, row);
+      const Cell& cell = row_.cells[Index(column)];
       Cell& shown = shown_[static_cast<std::size_t>(CellIndex(column, row))];
       if (LooksAlike(shown, cell)) continue;
       if (!drawing && cursorShown_) out += kHideCursor;
       drawing = true;
-      CrossGap(model, column, row, out);
+      CrossGap(column, row, out);
       RenderCell(column, row, cell, out);
       shown = cell;
     }
   }
 
-  FinishWithCursor(model, drawing, out);
+  FinishWithCursor(model, cursorColumn, drawing, out);
 }
 
 // A frame that draws hides the cursor first. The terminal's cursor goes to
-// the model's even while hidden, so that whatever the terminal shows after
-// the game (the shell's prompt) starts where the game left off.
-void Renderer::FinishWithCursor(const ScreenModel& model, bool drawing, std::string& out) {
+// the model's even while hidden (in the column where the row's layout shows
+// the model's cursor cell), so that whatever the terminal shows after the
+// game (the shell's prompt) starts where the game left off.
+void Renderer::FinishWithCursor(const ScreenModel& model, int cursorColumn, bool drawing,
+                                std::string& out) {
   if (drawing) cursorShown_ = false;
   const bool onScreen = model.CursorRow() <= shownRows_;
-  if (onScreen) PlaceCursor(model.CursorColumn(), model.CursorRow(), out);
+  if (onScreen) PlaceCursor(cursorColumn, model.CursorRow(), out);
   const bool shown = onScreen && model.CursorVisible();
   if (shown == cursorShown_) return;
   out += shown ? kShowCursor : kHideCursor;
@@ -140,13 +216,13 @@ void Renderer::Clear(std::string& out) {
 
 // Sends the unchanged cells from the terminal's cursor up to column on the
 // same row when they are fewer bytes than a cursor move and need no SGR.
-void Renderer::CrossGap(const ScreenModel& model, int column, int row, std::string& out) {
+void Renderer::CrossGap(int column, int row, std::string& out) {
   const int from = terminalCursor_.column;
   if (terminalCursor_.row != row || from == 0 || from >= column || !coloursKnown_) return;
   const std::size_t limit = CursorPositionLength(column, row);
   std::size_t length = 0;
   for (int between = from; between < column; ++between) {
-    const Cell& cell = model.At(between, row);
+    const Cell& cell = row_.cells[Index(between)];
     const bool sameLook =
         cell.background == colours_.background && (IsBlank(cell) || cell.text == colours_.text);
     if (!sameLook) return;
@@ -154,7 +230,7 @@ void Renderer::CrossGap(const ScreenModel& model, int column, int row, std::stri
     if (length >= limit) return;
   }
   for (int between = from; between < column; ++between) {
-    out += Glyph(model.At(between, row).character, charset_);
+    out += Glyph(row_.cells[Index(between)].character, charset_);
   }
   terminalCursor_ = {column, row};
 }

@@ -25,6 +25,18 @@ inline constexpr std::string_view kRestoreSequence = "\x1b[0m\x1b[?25h";
 // background, which may be any colour (GNU screen unless told otherwise).
 enum class EraseColour : std::uint8_t { kCurrentBackground, kTerminalDefault };
 
+// One row as the terminal shows it: the cell in each column, and for each
+// column of the model the column where its cell appears (1-based).
+struct ShownRow {
+  std::array<Cell, kColumns> cells;
+  std::array<int, kColumns> columnOf;
+};
+
+// Lays out a row of the model for the charset. Only ASCII changes a row's
+// shape: the German letters are spelled with two letters where the blanks
+// after their text leave room, and every cell holds its ASCII character.
+void LayOutRow(const ScreenModel& model, int row, Charset charset, ShownRow& shown);
+
 class Renderer {
  public:
   explicit Renderer(Charset charset, EraseColour erase = EraseColour::kCurrentBackground)
@@ -57,8 +69,8 @@ class Renderer {
   };
 
   void Clear(std::string& out);
-  void FinishWithCursor(const ScreenModel& model, bool drawing, std::string& out);
-  void CrossGap(const ScreenModel& model, int column, int row, std::string& out);
+  void FinishWithCursor(const ScreenModel& model, int cursorColumn, bool drawing, std::string& out);
+  void CrossGap(int column, int row, std::string& out);
   void RenderNotice(std::string& out);
   void RenderCell(int column, int row, const Cell& cell, std::string& out);
   void PlaceCursor(int column, int row, std::string& out);
@@ -73,6 +85,7 @@ class Renderer {
   bool valid_ = false;  // shown_ is what the terminal shows
   bool noticeShown_ = false;
   std::array<Cell, kColumns * kRows> shown_{};
+  ShownRow row_{};  // the row being drawn
   Position terminalCursor_;
   bool coloursKnown_ = false;
   Cell colours_;             // text and background of the last SGR sent

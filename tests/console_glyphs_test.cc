@@ -86,6 +86,51 @@ TEST(GlyphsTest, AsciiStandInsArePrintableAndKeepAscii) {
   EXPECT_EQ(AsciiGlyph(0xDA), '+');
 }
 
+TEST(GlyphsTest, GermanLettersHaveTheirTwoLetterSpelling) {
+  const struct {
+    std::uint8_t code;
+    const char* spelled;
+  } cases[] = {
+      {0x84, "ae"}, {0x94, "oe"}, {0x81, "ue"}, {0xE1, "ss"}, {0x8E, "Ae"},
+      {0x99, "Oe"}, {0x9A, "Ue"}, {0x82, ""},   {0x91, ""},   {'a', ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("code " + std::to_string(c.code));
+    EXPECT_EQ(console::GermanAsciiSpelling(c.code), c.spelled);
+  }
+}
+
+// Latin-1 shows a glyph as its own byte where ISO 8859-1 and -15 agree on
+// it, and as the ASCII stand-in elsewhere; a typed byte leads back to the
+// code whose glyph the terminal shows for it.
+TEST(GlyphsTest, Latin1GlyphsAndTypedBytesAgree) {
+  using console::Charset;
+  using console::Glyph;
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    const std::string_view glyph = Glyph(static_cast<std::uint8_t>(code), Charset::kLatin1);
+    ASSERT_EQ(glyph.size(), 1u);
+    const auto byte = static_cast<unsigned char>(glyph[0]);
+    EXPECT_TRUE((byte >= 0x20 && byte <= 0x7E) || byte >= 0xA0);
+    if (byte >= 0xA0) {
+      EXPECT_EQ(console::Cp437FromLatin1(byte), code);
+    }
+  }
+  const struct {
+    std::uint8_t code;
+    char latin1;
+  } cases[] = {
+      {0x81, '\xFC'}, {0x84, '\xE4'}, {0x8E, '\xC4'}, {0x94, '\xF6'}, {0x99, '\xD6'},
+      {0x9A, '\xDC'}, {0xE1, '\xDF'}, {0x82, '\xE9'}, {0xC4, '-'},    {0xAB, '%'},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Glyph(c.code, Charset::kLatin1), std::string(1, c.latin1)) << int{c.code};
+  }
+  EXPECT_EQ(console::Cp437FromLatin1(0x9B), std::nullopt) << "a C1 control";
+  EXPECT_EQ(console::Cp437FromLatin1(0xBD), std::nullopt) << "one half or oe ligature";
+  EXPECT_EQ(console::Cp437FromLatin1(0xC3), std::nullopt) << "not in CP437";
+}
+
 // LC_ALL overrides LC_CTYPE, which overrides LANG; an empty one counts as unset.
 TEST(GlyphsTest, CharsetFollowsTheCodesetTheEnvironmentNames) {
   struct Case {
@@ -99,7 +144,11 @@ TEST(GlyphsTest, CharsetFollowsTheCodesetTheEnvironmentNames) {
       {nullptr, nullptr, "de_DE.UTF-8", Charset::kUtf8},
       {nullptr, nullptr, "C.utf8", Charset::kUtf8},
       {nullptr, nullptr, "en_GB.UTF-8@euro", Charset::kUtf8},
-      {nullptr, nullptr, "de_DE.ISO-8859-1", Charset::kAscii},
+      {nullptr, nullptr, "de_DE.ISO-8859-1", Charset::kLatin1},
+      {nullptr, nullptr, "de_DE.iso885915@euro", Charset::kLatin1},
+      {nullptr, nullptr, "de_CH.ISO8859-1", Charset::kLatin1},
+      {nullptr, nullptr, "pl_PL.ISO-8859-2", Charset::kAscii},
+      {nullptr, nullptr, "de_DE.ISO-8859-10", Charset::kAscii},
       {nullptr, nullptr, "de_DE", Charset::kAscii},
       {nullptr, nullptr, "C", Charset::kAscii},
       {nullptr, nullptr, nullptr, Charset::kAscii},

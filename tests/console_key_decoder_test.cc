@@ -133,6 +133,47 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
+// A terminal of single-byte characters: every byte from 0xA0 up is one
+// character, read as Latin-1, whether the output is Latin-1 or plain ASCII.
+TEST(KeyDecoderTest, SingleByteCharsetsReadEachByteAsLatin1) {
+  const std::vector<Case> cases = {
+      {"umlauts and sharp s",
+       "\xe4\xf6\xfc\xc4\xd6\xdc\xdf",
+       {Char(0x84), Char(0x94), Char(0x81), Char(0x8E), Char(0x99), Char(0x9A), Char(0xE1)}},
+      {"a name",
+       "J\xfcrgen\r",
+       {Char('J'), Char(0x81), Char('r'), Char('g'), Char('e'), Char('n'), Key::Enter()}},
+      {"UTF-8 bytes are two characters", "\xc3\xa1", {kNone, Char(0xAD)}},
+      {"a C1 byte alone is nobody's key", "\x85x", {Char('x')}},
+      {"8-bit CSI: an arrow",
+       "\x9b"
+       "A",
+       {kNone}},
+      {"8-bit OSC reply ended by ST",
+       "\x9d"
+       "11;rgb:0/0/0\x9c"
+       "b",
+       {Char('b')}},
+      {"bytes Latin-9 reads otherwise", "\xa4\xbd", {kNone, kNone}},
+      {"Esc before a letter", "\x1b\xfc", {Char(0x1B), Char(0x81)}},
+      {"sequences as ever", "\x1b[A\x1bOPx", {kNone, kNone, Char('x')}},
+  };
+  for (const console::Charset charset : {console::Charset::kLatin1, console::Charset::kAscii}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      KeyDecoder decoder(charset);
+      FeedText(decoder, c.bytes);
+      decoder.Elapse(KeyDecoder::kSettleMs);
+      EXPECT_EQ(Drain(decoder), c.keys);
+    }
+  }
+  KeyDecoder decoder(console::Charset::kLatin1);
+  FeedText(decoder, "\xc3");
+  decoder.Clear();
+  FeedText(decoder, "\xfc");
+  EXPECT_EQ(Drain(decoder), std::vector<Key>{Char(0x81)}) << "Clear keeps the charset";
+}
+
 TEST(KeyDecoderTest, SequencesGiveTheirKeys) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);

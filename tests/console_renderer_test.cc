@@ -72,6 +72,14 @@ class FakeTerminal {
   const Shown& At(int column, int row) const {
     return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
   }
+  // The glyphs of count columns of a row (to its end by default), trailing
+  // blanks removed.
+  std::string TextAt(int column, int row, int count = 0) const {
+    std::string text;
+    const int last = count > 0 ? column + count - 1 : columns_;
+    for (int c = column; c <= last; ++c) text += At(c, row).glyph;
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
   int CursorColumn() const { return column_; }
   int CursorRow() const { return row_; }
   bool CursorVisible() const { return cursorVisible_; }
@@ -510,24 +518,128 @@ TEST(RendererTest, AnySequenceOfModelsIsShownExactly) {
   }
 }
 
-TEST(RendererTest, AsciiCharsetSendsOnlyPrintableAscii) {
-  ScreenModel model;
-  for (int code = 0; code < 256; ++code) model.WriteCharacter(static_cast<char>(code));
-  Renderer renderer(Charset::kAscii);
-  const std::string out = Render(renderer, model);
-  std::size_t i = 0;
-  while (i < out.size()) {
-    if (out[i] == '\x1b') {
-      ASSERT_EQ(out[i + 1], '[');
-      i += 2;
-      while (out[i] >= 0x30 && out[i] <= 0x3F) ++i;
-      ++i;
-      continue;
+// Outside escape sequences, only printable ASCII, and in Latin-1 the bytes
+// from 0xA0 up too; the German letters go out as Latin-1 bytes there.
+TEST(RendererTest, SingleByteCharsetsSendOnlyTheirPrintableBytes) {
+  for (const Charset charset : {Charset::kAscii, Charset::kLatin1}) {
+    SCOPED_TRACE(charset == Charset::kAscii ? "ASCII" : "Latin-1");
+    ScreenModel model;
+    for (int code = 0; code < 256; ++code) model.WriteCharacter(static_cast<char>(code));
+    Renderer renderer(charset);
+    const std::string out = Render(renderer, model);
+    std::string text;
+    std::size_t i = 0;
+    while (i < out.size()) {
+      if (out[i] == '\x1b') {
+        ASSERT_EQ(out[i + 1], '[');
+        i += 2;
+        while (out[i] >= 0x30 && out[i] <= 0x3F) ++i;
+        ++i;
+        continue;
+      }
+      const auto byte = static_cast<unsigned char>(out[i]);
+      const bool printable =
+          (byte >= 0x20 && byte <= 0x7E) || (charset == Charset::kLatin1 && byte >= 0xA0);
+      EXPECT_TRUE(printable) << "byte " << int{byte} << " at " << i;
+      text += out[i++];
     }
-    EXPECT_TRUE(out[i] >= 0x20 && out[i] <= 0x7E) << "byte " << int{out[i]} << " at " << i;
-    ++i;
+    const bool latin1 = charset == Charset::kLatin1;
+    for (const char* letter : {"\xFC", "\xE4", "\xC4", "\xF6", "\xD6", "\xDC", "\xDF"}) {
+      EXPECT_EQ(text.find(letter) != std::string::npos, latin1)
+          << int{static_cast<unsigned char>(*letter)};
+    }
   }
-  EXPECT_NE(out.find("u"), std::string::npos);
+}
+
+// "{n}text": n blanks, then the text.
+std::string WithLeadingBlanks(std::string_view shown) {
+  if (!shown.starts_with('{')) return std::string(shown);
+  const std::size_t close = shown.find('}');
+  const int blanks = std::stoi(std::string(shown.substr(1, close - 1)));
+  return std::string(static_cast<std::size_t>(blanks), ' ') + std::string(shown.substr(close + 1));
+}
+
+// ASCII spells the German letters the German way: the second letter takes a
+// blank from after its text, so no other text on the row moves, and one
+// blank always stays between two texts. Where there is no room a letter
+// keeps its one-letter stand-in.
+TEST(RendererTest, AsciiSpellsGermanLettersWhereTheirTextHasRoom) {
+  struct Write {
+    int column;
+    const char* text;  // CP437
+  };
+  const struct {
+    const char* name;
+    std::vector<Write> writes;  // on row 5
+    const char* shown;          // row 5 from column 1, trailing blanks removed
+  } cases[] = {
+      {"a word", {{10, "der B\x84r"}}, "         der Baer"},
+      {"every letter", {{1, "\x84\x94\x81\xE1\x8E\x99\x9A"}}, "aeoeuessAeOeUe"},
+      {"inside a sentence",
+       {{10, " The English word for der Fu\xE1 is foot."}},
+       "          The English word for der Fuss is foot."},
+      {"a board title keeps its box",
+       {{6, "*                  *     *"},
+        {8,
+         "   das \x8Eu\xE1"
+         "ere   "}},
+       "     *    das Aeussere  *     *"},
+      {"the next text two blanks on stays", {{1, "B\x84r"}, {6, "X"}}, "Baer X"},
+      {"room for two of three", {{1, "\x84\x94\x81"}, {7, "Z"}}, "aeoeu Z"},
+      {"a full row keeps the stand-in", {{71, "abcdefghi\x81"}}, "{70}abcdefghiu"},
+      {"one blank left at the row's end", {{76, "M\x84r"}}, "{75}Maer"},
+      {"no blank to spare at the row's end", {{77, "M\x84r"}}, "{76}Mar"},
+      {"other letters stay single", {{1, "caf\x82 \x91"}}, "cafe a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenModel model;
+    for (const Write& write : c.writes) {
+      model.MoveCursor(write.column, 5);
+      model.WriteText(write.text);
+    }
+    model.MoveCursor(1, 1);
+    Renderer renderer(Charset::kAscii);
+    FakeTerminal terminal(kColumns, kRows);
+    terminal.Apply(Render(renderer, model));
+    EXPECT_EQ(terminal.TextAt(1, 5), WithLeadingBlanks(c.shown));
+  }
+}
+
+// Frame after frame, as a name is typed and erased: the row and the cursor
+// follow the spelling, and only the typed text moves.
+TEST(RendererTest, AsciiSpellingFollowsEachFrameAndTheCursor) {
+  ScreenModel model;
+  model.MoveCursor(56, 3);
+  model.WriteText("SCORE : 0");
+  model.MoveCursor(6, 3);
+  model.WriteText("PLAYER 1 : ");
+  Renderer renderer(Charset::kAscii);
+  FakeTerminal terminal(kColumns, kRows);
+  terminal.Apply(Render(renderer, model));
+  const struct {
+    const char* key;  // written at the cursor; "\b" erases the last one
+    const char* shown;
+    int cursorColumn;
+  } steps[] = {
+      {"J", "PLAYER 1 : J", 18},    {"\x81", "PLAYER 1 : Jue", 20},
+      {"r", "PLAYER 1 : Juer", 21}, {"\b", "PLAYER 1 : Jue", 20},
+      {"\b", "PLAYER 1 : J", 18},   {"\xE1\xE1", "PLAYER 1 : Jssss", 22},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.shown);
+    if (std::string_view(step.key) == "\b") {
+      model.MoveCursor(model.CursorColumn() - 1, 3);
+      model.WriteCharacter(' ');
+      model.MoveCursor(model.CursorColumn() - 1, 3);
+    } else {
+      model.WriteText(step.key);
+    }
+    terminal.Apply(Render(renderer, model));
+    EXPECT_EQ(terminal.TextAt(6, 3, 50), step.shown);
+    EXPECT_EQ(terminal.CursorColumn(), step.cursorColumn);
+    EXPECT_EQ(terminal.TextAt(56, 3), "SCORE : 0");
+  }
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ TerminalConsole::TerminalConsole(int inputFd, int outputFd, Speaker& speaker, Ch
                                  EraseColour erase)
     : session_(inputFd, outputFd),
       speaker_(speaker),
+      decoder_(charset),
       renderer_(charset, erase),
       inputFd_(inputFd),
       outputFd_(outputFd),

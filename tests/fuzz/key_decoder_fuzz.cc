@@ -1,8 +1,8 @@
-// The key decoder on any bytes and pauses: it never crashes, never holds more
-// than its capacity, gives only the keys a prompt can take (no Enter or break
-// byte disguised as a character), always keeps a break, gives the same keys
-// however the bytes are split into reads, and the same keys again when
-// terminal replies arrive between them.
+// The key decoder on any bytes and pauses, in any charset: it never crashes,
+// never holds more than its capacity, gives only the keys a prompt can take
+// (no Enter or break byte disguised as a character), always keeps a break,
+// gives the same keys however the bytes are split into reads, and the same
+// keys again when terminal replies arrive between them.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -35,6 +35,13 @@ constexpr std::array<std::string_view, 8> kReplies = {
     "\x1b[24;80R",
     "\x1b[?62;22c",
 };
+// The same from a terminal of single-byte characters, whose C1 controls are
+// one byte each.
+constexpr auto kSingleByteReplies = [] {
+  auto replies = kReplies;
+  replies[2] = "\x9dL;title \xdc\x9c";
+  return replies;
+}();
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -60,8 +67,9 @@ void Drain(KeyDecoder& decoder, std::vector<Key>& keys) {
 // reading every key after each piece, then lets the pause pass.
 // With withReplies, a reply follows each read that leaves no sequence open.
 template <typename Cut>
-std::vector<Key> Decode(const std::vector<Read>& reads, Cut cut, bool withReplies = false) {
-  KeyDecoder decoder;
+std::vector<Key> Decode(console::Charset charset, const std::vector<Read>& reads, Cut cut,
+                        bool withReplies = false) {
+  KeyDecoder decoder(charset);
   std::vector<Key> keys;
   std::size_t reply = 0;
   for (const Read& read : reads) {
@@ -70,7 +78,8 @@ std::vector<Key> Decode(const std::vector<Read>& reads, Cut cut, bool withReplie
       Drain(decoder, keys);
     }
     if (withReplies && !decoder.MillisecondsUntilSettled()) {
-      for (char byte : kReplies[reply++ % kReplies.size()]) {
+      const auto& replies = charset == console::Charset::kUtf8 ? kReplies : kSingleByteReplies;
+      for (char byte : replies[reply++ % replies.size()]) {
         decoder.Feed(static_cast<std::uint8_t>(byte));
       }
       Check(!decoder.HasKey() && !decoder.MillisecondsUntilSettled());
@@ -93,6 +102,8 @@ using Pieces = std::vector<std::vector<std::uint8_t>>;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider provider(data, size);
+  const auto charset = provider.PickValueInArray(
+      {console::Charset::kUtf8, console::Charset::kLatin1, console::Charset::kAscii});
   std::vector<Read> reads;
   std::vector<std::uint8_t> all;
   bool sawBreak = false;
@@ -111,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Everything in one feed, nothing read meanwhile: bounded, and a break
   // stands alone at the head of the queue.
   {
-    KeyDecoder decoder;
+    KeyDecoder decoder(charset);
     decoder.Feed(all);
     Check(decoder.QueuedKeys() <= KeyDecoder::kQueueCapacity);
     if (sawBreak) {
@@ -125,18 +136,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // depends on how the bytes came; the split comparison is for the rest.
   if (sawBreak) return 0;
   const auto asRead = [](const Read& r) { return Pieces{r.bytes}; };
-  const std::vector<Key> whole = Decode(reads, asRead);
-  const std::vector<Key> bytewise = Decode(reads, [](const Read& r) {
+  const std::vector<Key> whole = Decode(charset, reads, asRead);
+  const std::vector<Key> bytewise = Decode(charset, reads, [](const Read& r) {
     Pieces pieces;
     for (std::uint8_t byte : r.bytes) pieces.push_back({byte});
     return pieces;
   });
-  const std::vector<Key> halves = Decode(reads, [](const Read& r) {
+  const std::vector<Key> halves = Decode(charset, reads, [](const Read& r) {
     const auto middle = r.bytes.begin() + static_cast<std::ptrdiff_t>(r.split);
     return Pieces{{r.bytes.begin(), middle}, {middle, r.bytes.end()}};
   });
   Check(whole == bytewise);
   Check(whole == halves);
-  Check(whole == Decode(reads, asRead, true));
+  Check(whole == Decode(charset, reads, asRead, true));
   return 0;
 }

@@ -1,9 +1,11 @@
-// The renderer on any screen model, window size and sequence of frames: its
-// output is valid UTF-8 and the renderer's own sequences only (cursor moves,
-// SGR colours, clear, cursor shown or hidden), never another C0 or C1
-// control. A small terminal applies every frame and must then show what the
-// model holds, with the cursor where the model has it, shown or hidden as
-// the model says.
+// The renderer on any screen model, window size, charset and sequence of
+// frames: its output is valid in the charset (UTF-8, Latin-1 or ASCII) and
+// the renderer's own sequences only (cursor moves, SGR colours, clear, cursor
+// shown or hidden), never another C0 or C1 control. A small terminal applies
+// every frame and must then show what the model holds, with the cursor where
+// the model has it, shown or hidden as the model says; in ASCII, where a
+// German letter may take two cells, every text still starts in its own
+// column and never runs into the next.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -27,10 +29,12 @@ void Check(bool condition) {
 
 // Length of the UTF-8 character at text[i] that is no control (C0, DEL, C1),
 // or 0 when there is none.
-std::size_t PrintableCharacterAt(std::string_view text, std::size_t i) {
+std::size_t PrintableCharacterAt(std::string_view text, std::size_t i, console::Charset charset) {
   const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
   const std::uint8_t lead = byte(i);
   if (lead >= 0x20 && lead < 0x7F) return 1;
+  if (charset == console::Charset::kAscii) return 0;
+  if (charset == console::Charset::kLatin1) return lead >= 0xA0 ? 1 : 0;
   std::size_t length = 0;
   char32_t codePoint = 0;
   if (lead >= 0xC2 && lead <= 0xDF) {
@@ -62,6 +66,7 @@ struct Terminal {
     std::string glyph = " ";
     int text = 7, background = 0;
   };
+  console::Charset charset = console::Charset::kUtf8;
   std::array<Shown, kColumns * kRows> cells;
   int column = 1, row = 1;  // column 81: the pending wrap after column 80
   int text = 7, background = 0;
@@ -135,7 +140,7 @@ struct Terminal {
         i = end + 1;
         continue;
       }
-      const std::size_t length = PrintableCharacterAt(out, i);
+      const std::size_t length = PrintableCharacterAt(out, i, charset);
       Check(length > 0);
       Check(column <= kColumns);
       cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)] =
@@ -146,22 +151,95 @@ struct Terminal {
   }
 };
 
+bool IsBlank(const console::Cell& cell) {
+  return cell.character == ' ' || cell.character == 0;
+}
+
+const Terminal::Shown& ShownAt(const Terminal& terminal, int column, int row) {
+  return terminal.cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
+}
+
+// One cell per column, each its glyph.
+void CompareRowCellByCell(const Terminal& terminal, const console::ScreenModel& model,
+                          console::Charset charset, int row) {
+  for (int column = 1; column <= kColumns; ++column) {
+    const console::Cell& cell = model.At(column, row);
+    const Terminal::Shown& shown = ShownAt(terminal, column, row);
+    const std::string_view glyph = console::Glyph(cell.character, charset);
+    Check(shown.glyph == glyph);
+    Check(shown.background == cell.background);
+    if (glyph != " ") Check(shown.text == cell.text);
+  }
+}
+
+// In ASCII a German letter may take two cells out of the blanks after its
+// text. Checked against the row's layout: the cells keep their order and
+// letters (stand-in or two-letter spelling) without overlap, a text after
+// two blanks or at column 1 starts in its own column, a blank in the model
+// after a cell is still a blank after its letters, and every column not
+// taken by letters shows a blank (the model's own, where it has one there).
+void CompareAsciiRow(const Terminal& terminal, const console::ScreenModel& model, int row,
+                     const console::ShownRow& layout) {
+  const auto at = [&](int column) { return model.At(column, row); };
+  std::array<bool, kColumns> taken{};
+  int lastTaken = 0;
+  for (int column = 1; column <= kColumns; ++column) {
+    const console::Cell& cell = at(column);
+    const int shownAt = layout.columnOf[static_cast<std::size_t>(column - 1)];
+    Check(shownAt >= column && shownAt <= kColumns);
+    if (IsBlank(cell)) continue;
+    Check(shownAt > lastTaken);
+    const bool startsText =
+        column == 1 || (IsBlank(at(column - 1)) && (column == 2 || IsBlank(at(column - 2))));
+    if (startsText) Check(shownAt == column);
+    std::string_view letters = console::Glyph(cell.character, console::Charset::kAscii);
+    const std::string_view spelled = console::GermanAsciiSpelling(cell.character);
+    const bool nextTakesNextColumn =
+        column < kColumns && !IsBlank(at(column + 1)) &&
+        layout.columnOf[static_cast<std::size_t>(column)] == shownAt + 1;
+    if (!spelled.empty() && !nextTakesNextColumn && shownAt < kColumns &&
+        ShownAt(terminal, shownAt, row).glyph == spelled.substr(0, 1) &&
+        ShownAt(terminal, shownAt + 1, row).glyph == spelled.substr(1, 1)) {
+      letters = spelled;
+    }
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+      const int shownColumn = shownAt + static_cast<int>(k);
+      Check(shownColumn <= kColumns);
+      const Terminal::Shown& shown = ShownAt(terminal, shownColumn, row);
+      Check(shown.glyph == letters.substr(k, 1));
+      Check(shown.background == cell.background);
+      if (letters[k] != ' ') Check(shown.text == cell.text);
+      taken[static_cast<std::size_t>(shownColumn - 1)] = true;
+      lastTaken = shownColumn;
+    }
+    if (column < kColumns && IsBlank(at(column + 1))) {
+      Check(lastTaken < kColumns && ShownAt(terminal, lastTaken + 1, row).glyph == " ");
+    }
+  }
+  for (int column = 1; column <= kColumns; ++column) {
+    if (taken[static_cast<std::size_t>(column - 1)]) continue;
+    const Terminal::Shown& shown = ShownAt(terminal, column, row);
+    Check(shown.glyph == " ");
+    if (IsBlank(at(column))) Check(shown.background == at(column).background);
+  }
+}
+
 void CompareWithModel(const Terminal& terminal, const console::ScreenModel& model,
                       console::Charset charset, int shownRows) {
+  console::ShownRow layout{};
   for (int row = 1; row <= shownRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      const console::Cell& cell = model.At(column, row);
-      const Terminal::Shown& shown =
-          terminal.cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
-      const std::string_view glyph = console::Glyph(cell.character, charset);
-      Check(shown.glyph == glyph);
-      Check(shown.background == cell.background);
-      if (glyph != " ") Check(shown.text == cell.text);
+    if (charset == console::Charset::kAscii) {
+      console::LayOutRow(model, row, charset, layout);
+      CompareAsciiRow(terminal, model, row, layout);
+    } else {
+      CompareRowCellByCell(terminal, model, charset, row);
     }
   }
   if (model.CursorRow() <= shownRows) {
+    console::LayOutRow(model, model.CursorRow(), charset, layout);
     Check(terminal.cursorVisible == model.CursorVisible());
-    Check(terminal.row == model.CursorRow() && terminal.column == model.CursorColumn());
+    Check(terminal.row == model.CursorRow() &&
+          terminal.column == layout.columnOf[static_cast<std::size_t>(model.CursorColumn() - 1)]);
   }
 }
 
@@ -169,10 +247,12 @@ void CompareWithModel(const Terminal& terminal, const console::ScreenModel& mode
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider provider(data, size);
-  const auto charset = provider.ConsumeBool() ? console::Charset::kUtf8 : console::Charset::kAscii;
+  const auto charset = provider.PickValueInArray(
+      {console::Charset::kUtf8, console::Charset::kLatin1, console::Charset::kAscii});
   console::Renderer renderer(charset);
   console::ScreenModel model;
   Terminal terminal;
+  terminal.charset = charset;
   int columns = kColumns, rows = kRows;
   std::string out;
   while (provider.remaining_bytes() > 0) {
@@ -204,6 +284,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rows = provider.ConsumeIntegralInRange(1, 60);
         renderer.Resize(columns, rows);
         terminal = Terminal{};  // a resized window may show anything
+        terminal.charset = charset;
         break;
       case 8:
         renderer.Invalidate();
