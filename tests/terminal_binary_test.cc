@@ -166,15 +166,43 @@ class GameProcess {
     close(fd);
   }
 
-  // The game's main thread sleeps (in a wait or a blocked call) within the
-  // deadline.
-  bool WaitUntilAsleep() {
+  // The main thread of the process (the game, or the shell's job) sleeps,
+  // in a wait or a blocked call, within the deadline; not stopped ('T').
+  bool WaitUntilAsleep(std::optional<pid_t> pid = std::nullopt) {
     const auto end = Clock::now() + kDeadline;
     while (Clock::now() < end) {
-      if (State() == 'S') return true;
+      if (State(pid.value_or(pid_)) == 'S') return true;
       Drain(5);
     }
     return false;
+  }
+
+  // The process has ended (a zombie, or reaped) within the deadline.
+  bool WaitUntilGone(pid_t pid) {
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+      const char state = State(pid);
+      if (state == 'Z' || state == '?') return true;
+      Drain(5);
+    }
+    return false;
+  }
+
+  // The shell's one child, the job it runs, once there is one.
+  std::optional<pid_t> ShellJob() {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/task/%d/children", static_cast<int>(pid_),
+                  static_cast<int>(pid_));
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+      FILE* file = std::fopen(path, "r");
+      int child = 0;
+      const bool found = file != nullptr && std::fscanf(file, "%d", &child) == 1;
+      if (file != nullptr) std::fclose(file);
+      if (found) return child;
+      Drain(5);
+    }
+    return std::nullopt;
   }
 
   // The wait status, once the process has ended within the deadline.
@@ -220,10 +248,10 @@ class GameProcess {
     return environment;
   }
 
-  // The process's state letter from /proc (R running, S sleeping, ...).
-  char State() const {
+  // A process's state letter from /proc (R running, S sleeping, T stopped).
+  static char State(pid_t pid) {
     char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid_));
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
     FILE* file = std::fopen(path, "r");
     if (file == nullptr) return '?';
     char text[512] = {};
@@ -510,6 +538,88 @@ TEST(TerminalBinaryTest, CtrlZStopsTheGameBehindTheSmallWindowNotice) {
   ASSERT_TRUE(game.WaitForOutput(kPrompt, mark));
   game.Type("exit\r");
   ASSERT_TRUE(game.WaitForExit());
+}
+
+// A game stopped with Ctrl+Z in an interactive shell: a signal that ends it
+// is served as soon as it runs again (the shell's kill adds a SIGCONT to
+// SIGTERM and SIGHUP, not to SIGINT), before it touches the terminal.
+// Continued in the background it waits, drawing nothing and not stopped
+// again, until fg brings it back.
+TEST(TerminalBinaryTest, AStoppedGameEndsOnKillAndWaitsInTheBackground) {
+  constexpr std::string_view kPrompt = "ready$ ";
+  const struct {
+    const char* name;
+    bool inBackground;  // bg first, and the game seen waiting there
+    const char* command;
+    const char* report;  // the shell's report on the job once it has gone
+  } cases[] = {
+      {"kill", false, "kill %1", "Exit 1"},
+      {"kill -HUP", false, "kill -HUP %1", "Exit 1"},
+      {"kill -INT, bg", false, "kill -INT %1; bg", "Exit 255"},
+      {"bg, kill", true, "kill %1", "Exit 1"},
+      {"bg, fg", true, "fg", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options options;
+    options.interactiveShell = true;
+    GameProcess shell(options);
+    ASSERT_TRUE(shell.WaitForOutput(kPrompt)) << shell.Output();
+    shell.Type(std::string(WORTFINK_BINARY) + "\r");
+    ASSERT_TRUE(shell.WaitForOutput(kOpeningText)) << shell.Output();
+    const std::optional<pid_t> game = shell.ShellJob();
+    ASSERT_TRUE(game);
+    std::size_t mark = shell.Output().size();
+    shell.Type("\x1a");
+    ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark)) << shell.Output();
+    mark = shell.Output().size();
+    if (c.inBackground) {
+      shell.Type("bg\r");
+      EXPECT_TRUE(shell.WaitUntilAsleep(*game)) << "stopped again in the background";
+    }
+    shell.Type(std::string(c.command) + "\r");
+    if (c.report != nullptr) {
+      ASSERT_TRUE(shell.WaitUntilGone(*game)) << shell.Output().substr(mark);
+      shell.Type("jobs\r");
+      EXPECT_TRUE(shell.WaitForOutput(c.report, mark)) << shell.Output().substr(mark);
+      const std::string after = shell.Output().substr(mark);
+      EXPECT_EQ(after.find("Stopped ("), std::string::npos) << after;  // by SIGTTOU
+      EXPECT_EQ(after.find(kOpeningText), std::string::npos) << "drawn after the stop";
+      continue;
+    }
+    EXPECT_TRUE(shell.WaitForOutput(kOpeningText, mark)) << "redrawn after fg";
+    EXPECT_EQ(shell.Output().find("Stopped (", mark), std::string::npos);
+    mark = shell.Output().size();
+    shell.Type("\x03");
+    ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark));
+    shell.Type("echo status-$?; exit\r");
+    EXPECT_TRUE(shell.WaitForOutput("status-255", mark));
+  }
+}
+
+// Started in the background, the game waits there for fg before it enters
+// raw mode or draws.
+TEST(TerminalBinaryTest, AGameStartedInTheBackgroundWaitsForTheForeground) {
+  constexpr std::string_view kPrompt = "ready$ ";
+  Options options;
+  options.interactiveShell = true;
+  GameProcess shell(options);
+  ASSERT_TRUE(shell.WaitForOutput(kPrompt)) << shell.Output();
+  std::size_t mark = shell.Output().size();
+  shell.Type(std::string(WORTFINK_BINARY) + " &\r");
+  ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark));
+  const std::optional<pid_t> game = shell.ShellJob();
+  ASSERT_TRUE(game);
+  EXPECT_TRUE(shell.WaitUntilAsleep(*game)) << "stopped in the background";
+  EXPECT_EQ(shell.Output().find(kOpeningText, mark), std::string::npos)
+      << "drawn in the background";
+  shell.Type("fg\r");
+  EXPECT_TRUE(shell.WaitForOutput(kOpeningText, mark)) << shell.Output().substr(mark);
+  mark = shell.Output().size();
+  shell.Type("\x03");
+  ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark));
+  shell.Type("echo status-$?; exit\r");
+  EXPECT_TRUE(shell.WaitForOutput("status-255", mark));
 }
 
 TEST(TerminalBinaryTest, RefusesToStartWithoutAUsableTerminal) {

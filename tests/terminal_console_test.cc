@@ -349,6 +349,8 @@ TEST_F(TerminalConsoleTest, SettingsComeBackAndRestoreIsSafeTwice) {
   }
   EXPECT_TRUE(SameSettingsAsBefore());
   console::TerminalSession session(slave_, slave_);
+  session.EnterRaw();
+  EXPECT_FALSE(SameSettingsAsBefore());
   session.Restore();
   session.Restore();
   EXPECT_TRUE(SameSettingsAsBefore());

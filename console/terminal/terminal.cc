@@ -19,6 +19,7 @@ constexpr std::int64_t kNsPerMs = 1'000'000;
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 // Ctrl+Z: with ISIG off the terminal sends it as a byte.
 constexpr Key kSuspendKey = Key::Character(0x1A);
+constexpr int kForegroundPollMs = 50;
 
 std::int64_t ClockNs(clockid_t clock) {
   timespec now{};
@@ -59,7 +60,7 @@ TerminalConsole::TerminalConsole(int inputFd, int outputFd, Speaker& speaker, Ch
       inputFd_(inputFd),
       outputFd_(outputFd),
       decoderClockNs_(MonotonicNs()) {
-  UpdateWindowSize();
+  TakeTerminal();
 }
 
 void TerminalConsole::ReseedFromClock() {
@@ -99,7 +100,7 @@ void TerminalConsole::WaitMilliseconds(int count) {
 }
 
 void TerminalConsole::DiscardPendingKeys() {
-  tcflush(inputFd_, TCIFLUSH);
+  if (onTerminal_) tcflush(inputFd_, TCIFLUSH);  // from the background it would stop the game
   decoder_.Clear();
 }
 
@@ -107,7 +108,7 @@ void TerminalConsole::DiscardPendingKeys() {
 // out, which that signal takes next, writes only what the terminal takes at
 // once.
 void TerminalConsole::Present() {
-  if (outputLost_) return;
+  if (outputLost_ || !onTerminal_) return;
   frame_.clear();
   renderer_.Render(Screen(), frame_);
   if (frame_.empty()) return;
@@ -171,16 +172,19 @@ void TerminalConsole::ServiceSignals() {
   const RaisedSignals raised = signals_.Take();
   if (raised.Ending()) Leave(raised);
   if (raised.Has(SignalAction::kSuspend)) Suspend();
-  if (raised.Has(SignalAction::kResume)) Resume();
+  if (raised.Has(SignalAction::kResume)) TakeTerminal();
   if (raised.Has(SignalAction::kResize)) {
     ReadInputBehindNotice();
     UpdateWindowSize();
   }
 }
 
-// SIGINT is the break; SIGHUP and SIGTERM end with code 1 and a message.
+// SIGINT is the break; SIGHUP and SIGTERM end with code 1 and a message. A
+// game that does not hold the terminal (stopped, or in the background)
+// leaves it as the shell has it.
 void TerminalConsole::Leave(RaisedSignals ending) {
   leaving_ = true;
+  if (!onTerminal_) outputLost_ = true;
   if (ending.Has(SignalAction::kBreak)) BreakNow();
   if (ending.Has(SignalAction::kHangup)) TerminalLost("wortfink: hangup, the terminal was closed");
   speaker_.Abort();
@@ -210,13 +214,40 @@ void TerminalConsole::Suspend() {
   if (!signals_.CanStop()) return;
   speaker_.ToneOff({});
   session_.Restore();
+  onTerminal_ = false;
   signals_.StopProcess();
   waits_.Forget();
-  Resume();
+  TakeTerminal();
 }
 
-void TerminalConsole::Resume() {
-  session_.Reenter();
+// At start and whenever continued. What ends the game is served first,
+// before anything touches the terminal: the shell's kill sends SIGCONT after
+// SIGTERM. In the background, where a write or a change of settings would
+// stop the game again, it waits without touching the terminal until it is
+// in the foreground; a shell need not signal the fg of a running job, so it
+// looks again every kForegroundPollMs.
+void TerminalConsole::TakeTerminal() {
+  for (;;) {
+    const RaisedSignals raised = signals_.Take();
+    if (raised.Ending()) Leave(raised);
+    const TerminalSession::Standing standing = session_.Now();
+    if (standing == TerminalSession::Standing::kForeground) break;
+    if (standing == TerminalSession::Standing::kLost) {
+      TerminalLost("wortfink: hangup, the terminal was closed");
+    }
+    if (onTerminal_) {  // stopped from outside and continued in the background
+      speaker_.ToneOff({});
+      session_.Restore();  // only what is ours: the terminal is the shell's now
+      onTerminal_ = false;
+    }
+    if (raised.Has(SignalAction::kSuspend)) {
+      signals_.StopProcess();
+    } else {
+      signals_.Await(kForegroundPollMs);
+    }
+  }
+  session_.EnterRaw();
+  onTerminal_ = true;
   UpdateWindowSize();  // also forgets what the terminal showed: a full redraw
 }
 

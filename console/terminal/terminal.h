@@ -72,7 +72,7 @@ class TerminalConsole final : public Console {
   [[noreturn]] void Leave(RaisedSignals ending);
   [[noreturn]] void BreakNow();
   void Suspend();
-  void Resume();
+  void TakeTerminal();
   void UpdateWindowSize();
   [[noreturn]] void TerminalLost(std::string message);
 
@@ -89,6 +89,7 @@ class TerminalConsole final : public Console {
   std::string frame_;
   bool outputLost_ = false;
   bool leaving_ = false;             // on the way out: writes wait only briefly
+  bool onTerminal_ = false;          // raw and in the foreground: the terminal is the game's
   std::int64_t decoderClockNs_ = 0;  // when the decoder last learned the time
   WaitDeadlines waits_;
 };

@@ -121,7 +121,6 @@ TerminalSession::TerminalSession(int inputFd, int outputFd)
   }
   writeFd_ = OpenOwnDescriptor(outputFd_);
   if (writeFd_ < 0) writeFd_ = outputFd_;
-  EnterRaw();
 }
 
 TerminalSession::~TerminalSession() {
@@ -129,6 +128,8 @@ TerminalSession::~TerminalSession() {
   if (writeFd_ != outputFd_) close(writeFd_);
 }
 
+// Also while still raw: whoever continued a stopped process may have changed
+// the settings meanwhile.
 void TerminalSession::EnterRaw() {
   termios raw = saved_;
   raw.c_iflag &=
@@ -149,12 +150,6 @@ void TerminalSession::EnterRaw() {
   handlerRestore.sharedFlags = sharedFlags_;
   handlerRestore.saved = saved_;
   handlerRestore.armed = 1;
-}
-
-// Also while still raw: whoever continued a stopped process may have changed
-// the settings meanwhile.
-void TerminalSession::Reenter() {
-  EnterRaw();
 }
 
 WriteResult TerminalSession::Write(std::string_view data, int wakeFd,

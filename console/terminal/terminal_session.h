@@ -22,9 +22,9 @@ class TerminalSession {
   // group that writes or changes the settings is stopped (SIGTTOU).
   enum class Standing { kForeground, kBackground, kLost };
 
-  // Saves the settings of inputFd and enters raw mode at once (TCSANOW: keys
-  // typed ahead are kept). Throws ProgramExit (code 1) when inputFd is not a
-  // terminal. Only one session may hold the terminal at a time.
+  // Saves the settings of inputFd; EnterRaw enters raw mode. Throws
+  // ProgramExit (code 1) when inputFd is not a terminal. Only one session
+  // may hold the terminal at a time.
   TerminalSession(int inputFd, int outputFd);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
@@ -43,12 +43,11 @@ class TerminalSession {
   // Writes the restore sequence (briefly) and puts the saved settings back;
   // does nothing when already restored, so it is safe to call twice.
   void Restore();
-  // Raw mode again, after Restore or when the process was continued.
-  void Reenter();
-
- private:
+  // Raw mode, at once (TCSANOW: keys typed ahead are kept); also again, after
+  // Restore or when the process was continued. Only in the foreground.
   void EnterRaw();
 
+ private:
   int inputFd_;
   int outputFd_;
   // Output goes through a descriptor of the terminal of our own, opened

@@ -4,6 +4,7 @@
 #include "console/terminal/terminal_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -144,6 +145,11 @@ RaisedSignals SignalWatch::Take() {
   const RaisedSignals raised = held_;
   held_ = {};
   return raised;
+}
+
+void SignalWatch::Await(int timeoutMs) const {
+  pollfd wake{wakeRead, POLLIN, 0};
+  poll(&wake, 1, timeoutMs);
 }
 
 bool SignalWatch::CanStop() const {

@@ -92,6 +92,8 @@ class SignalWatch {
   bool Holding() const { return !held_.Empty(); }
   // The signals recorded since the last call, which are then cleared.
   RaisedSignals Take();
+  // Sleeps until a signal is recorded or timeoutMs have passed.
+  void Await(int timeoutMs) const;
   // Stops the process group as SIGTSTP from the terminal would without the
   // handler, and returns once the process is continued. Does nothing where
   // SIGTSTP was ignored at start (a shell without job control could never
