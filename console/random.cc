@@ -17,17 +17,6 @@ std::uint64_t RandomGenerator::Next64() {
   return Mix(state_ += kGolden);
 }
 
-int RandomGenerator::Below(int n) {
-  if (n <= 1) return 0;
-  const auto range = static_cast<std::uint32_t>(n);
-  // Values below this threshold would make the low residues more likely.
-  const std::uint32_t threshold = (0u - range) % range;
-  for (;;) {
-    const std::uint32_t value = Next32();
-    if (value >= threshold) return static_cast<int>(value % range);
-  }
-}
-
 // The state is a bijective image of (reading, count) for a fixed reading, so
 // every reseed within one clock reading starts a sequence of its own.
 void RandomGenerator::Reseed(std::uint64_t clockReading) {

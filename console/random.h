@@ -3,9 +3,24 @@
 // reads the same twice still gives a new sequence.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 
 namespace console {
+
+// Uniform in 0..n-1 for n >= 1 from uniform 32-bit raw values. The lowest
+// 2^32 mod n raw values would make the low residues one draw more likely than
+// the rest, so they are dropped and another raw value is taken.
+template <std::invocable Raw32>
+int UnbiasedBelow(int n, Raw32&& nextRaw) {
+  if (n <= 1) return 0;
+  const auto range = static_cast<std::uint32_t>(n);
+  const std::uint32_t biasedTail = (0u - range) % range;
+  for (;;) {
+    const std::uint32_t value = nextRaw();
+    if (value >= biasedTail) return static_cast<int>(value % range);
+  }
+}
 
 class RandomGenerator {
  public:
@@ -13,7 +28,9 @@ class RandomGenerator {
 
   std::uint32_t Next32() { return static_cast<std::uint32_t>(Next64() >> 32); }
   // Uniform in 0..n-1 for n >= 1, by rejection: no modulo bias.
-  int Below(int n);
+  int Below(int n) {
+    return UnbiasedBelow(n, [this] { return Next32(); });
+  }
   void Reseed(std::uint64_t clockReading);
 
  private:

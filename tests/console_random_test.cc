@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "console/random.h"
@@ -29,6 +31,50 @@ TEST(RandomGenerator, BelowStaysInRangeAndHitsEveryValueAboutEquallyOften) {
       EXPECT_GT(count, expected * 0.7);
       EXPECT_LT(count, expected * 1.3);
     }
+  }
+}
+
+// Raw values handed out in order; drawing more than there are throws.
+struct KnownRaws {
+  std::vector<std::uint32_t> values;
+  std::size_t taken = 0;
+  std::uint32_t operator()() {
+    if (taken == values.size()) throw std::out_of_range("more raw values drawn than scripted");
+    return values[taken++];
+  }
+};
+
+// 2^32 = 1 (mod 3) and 2^32 = 1 294 967 296 (mod 1 500 000 000): those many
+// lowest raw values are the tail a plain modulo would favour the low residues
+// with. A power of two has no tail.
+TEST(RandomGenerator, UnbiasedBelowDropsExactlyTheBiasedTail) {
+  struct Case {
+    int n;
+    std::vector<std::uint32_t> raws;
+    int expected;
+    std::size_t rawsTaken;
+  };
+  const std::vector<Case> cases = {
+      {3, {0, 4}, 1, 2},
+      {3, {1}, 1, 1},
+      {3, {0xFFFFFFFF}, 0, 1},
+      {1'500'000'000, {0, 1'294'967'295, 1'294'967'296}, 1'294'967'296, 3},
+      {1'500'000'000, {2'794'967'296}, 1'294'967'296, 1},
+      {1'500'000'000, {0xFFFFFFFF}, 1'294'967'295, 1},
+      {1 << 30, {0}, 0, 1},
+      {1 << 30, {0xFFFFFFFF}, (1 << 30) - 1, 1},
+      {1, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "n " << c.n << ", first raw " << (c.raws.empty() ? 0 : c.raws.front()));
+    KnownRaws raws{c.raws};
+    try {
+      EXPECT_EQ(console::UnbiasedBelow(c.n, raws), c.expected);
+    } catch (const std::out_of_range& error) {
+      ADD_FAILURE() << error.what();
+    }
+    EXPECT_EQ(raws.taken, c.rawsTaken);
   }
 }
 
