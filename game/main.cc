@@ -1,6 +1,7 @@
 // The program's entry: checks that it runs on a terminal, plays on it, and
 // reports how the game ended once the terminal is restored.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,7 +17,14 @@
 
 namespace {
 
+// SIGTTOU blocked: a game ended while in the background still says why,
+// where a terminal set to stop background output would stop it on its way
+// out instead.
 void WriteLine(int fd, std::string_view text) {
+  sigset_t stopOnOutput;
+  sigemptyset(&stopOnOutput);
+  sigaddset(&stopOnOutput, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &stopOnOutput, nullptr);
   std::string line(text);
   line += '\n';
   [[maybe_unused]] const ssize_t ignored = write(fd, line.data(), line.size());

@@ -552,12 +552,14 @@ TEST(TerminalBinaryTest, AStoppedGameEndsOnKillAndWaitsInTheBackground) {
     bool inBackground;  // bg first, and the game seen waiting there
     const char* command;
     const char* report;  // the shell's report on the job once it has gone
+    bool stopOnOutput;   // stty tostop: background output stops the job
   } cases[] = {
-      {"kill", false, "kill %1", "Exit 1"},
-      {"kill -HUP", false, "kill -HUP %1", "Exit 1"},
-      {"kill -INT, bg", false, "kill -INT %1; bg", "Exit 255"},
-      {"bg, kill", true, "kill %1", "Exit 1"},
-      {"bg, fg", true, "fg", nullptr},
+      {"kill", false, "kill %1", "Exit 1", false},
+      {"kill -HUP", false, "kill -HUP %1", "Exit 1", false},
+      {"kill -INT, bg", false, "kill -INT %1; bg", "Exit 255", false},
+      {"kill, tostop", false, "kill %1", "Exit 1", true},
+      {"bg, kill", true, "kill %1", "Exit 1", false},
+      {"bg, fg", true, "fg", nullptr, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -565,7 +567,7 @@ TEST(TerminalBinaryTest, AStoppedGameEndsOnKillAndWaitsInTheBackground) {
     options.interactiveShell = true;
     GameProcess shell(options);
     ASSERT_TRUE(shell.WaitForOutput(kPrompt)) << shell.Output();
-    shell.Type(std::string(WORTFINK_BINARY) + "\r");
+    shell.Type(std::string(c.stopOnOutput ? "stty tostop; " : "") + WORTFINK_BINARY + "\r");
     ASSERT_TRUE(shell.WaitForOutput(kOpeningText)) << shell.Output();
     const std::optional<pid_t> game = shell.ShellJob();
     ASSERT_TRUE(game);
