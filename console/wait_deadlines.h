@@ -22,6 +22,10 @@ class WaitDeadlines {
   // The deadline of the wait that something happening at nowNs directly
   // follows (what the next wait would chain from); empty when there is none.
   std::optional<std::int64_t> Following(std::int64_t nowNs) const;
+  // When something that happens at nowNs (a tone change) takes effect: the
+  // deadline it directly follows, or else nowNs, from which the next wait
+  // then runs, so that a note that starts a melody lasts its time too.
+  std::int64_t Mark(std::int64_t nowNs);
   // Something else blocked (a key read, a stop): the next wait runs from now.
   void Forget() { chained_ = false; }
 

@@ -52,4 +52,16 @@ TEST(WaitDeadlinesTest, FollowingNamesTheDeadlineTheNextWaitWouldChainFrom) {
   EXPECT_EQ(waits.Following(1251 * kMs), std::nullopt) << "a key read in between";
 }
 
+// A tone change marks the chain: after a wait it takes that wait's deadline,
+// after a key read it starts a chain of its own at its own time.
+TEST(WaitDeadlinesTest, AMarkTakesTheDeadlineItFollowsOrStartsAChain) {
+  constexpr std::int64_t kMs = 1'000'000;
+  console::WaitDeadlines waits;
+  EXPECT_EQ(waits.Mark(500 * kMs), 500 * kMs) << "no wait before it";
+  EXPECT_EQ(waits.Next(500 * kMs + kMs / 2, 250), 750 * kMs) << "the wait runs from the mark";
+  EXPECT_EQ(waits.Mark(750 * kMs + kMs), 750 * kMs) << "late after the wait: its deadline";
+  waits.Forget();
+  EXPECT_EQ(waits.Mark(900 * kMs), 900 * kMs) << "after a key read: its own time";
+}
+
 }  // namespace
