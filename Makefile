@@ -3,6 +3,8 @@
 BUILD      ?= build
 TEST_BUILD ?= build-test
 JOBS       ?= $(shell nproc)
+WEB_BUILD  ?= build-web
+PORT       ?= 8080
 
 # cmake --build runs make again below this one: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
@@ -11,7 +13,7 @@ MAKEFLAGS += --no-print-directory
 # V=1 shows every test's output, such as the figures the timing tests print.
 CTEST = ctest --output-on-failure --no-label-summary $(if $(V),-V)
 
-.PHONY: all run test deps test-deps clean install package bench fuzz screenshots
+.PHONY: all run test deps test-deps clean install package bench fuzz screenshots web web-run
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DWORTFINK_TESTS=OFF
@@ -21,9 +23,11 @@ all: deps
 run: all
 	./$(BUILD)/wortfink || [ $$? -eq 255 ]
 
-# Tests run under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: test-deps
-	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWORTFINK_SANITIZE=ON -DWORTFINK_WERROR=ON
+# Tests run under AddressSanitizer and UndefinedBehaviorSanitizer; the
+# browser tests play the page of the web build in headless Chromium.
+test: test-deps web
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWORTFINK_SANITIZE=ON -DWORTFINK_WERROR=ON \
+	  -DWORTFINK_WEB_BUILD=$(CURDIR)/$(WEB_BUILD)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && $(CTEST) -j $(JOBS) -LE sound-live
 
@@ -40,7 +44,7 @@ deps:
 	tools/install-deps build
 
 test-deps:
-	tools/install-deps build test e2e fuzz package
+	tools/install-deps build test e2e fuzz package web browser
 
 # Installs under PREFIX: the game to PREFIX/games, its manual page to
 # PREFIX/share/man/man6 (DESTDIR is honoured).
@@ -74,4 +78,17 @@ screenshots: all
 	tools/screenshots $(BUILD)/wortfink docs
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+
+# The browser build: build-web/wortfink.html, one self-contained page.
+# emcc's optimiser needs Debian's acorn module, which a Node from elsewhere
+# finds only through NODE_PATH.
+WEB_ENV    = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web:
+	tools/install-deps web
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves build-web/ on 127.0.0.1 (PORT, default 8080) and prints the URL.
+web-run: web
+	python3 web/serve.py $(WEB_BUILD) $(PORT)

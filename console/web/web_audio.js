@@ -1,0 +1,160 @@
+// The page's half of the WebAudio speaker: a square wave made sample by
+// sample, switched at exact frames of the audio clock. The wait clock
+// (performance.now()) is mapped to those frames by an offset taken once,
+// when the audio starts, plus a lead that gives a late-waking wait room to
+// place its tone change before that frame is played.
+"use strict";
+
+// The wave itself, shared by the audio thread's processor and the fallback
+// on the page's own thread. A change is {frame, hertz}; hertz 0 is silence.
+// A new frequency starts on a rising edge, as a PC speaker's timer does.
+class WortfinkSquareWave {
+  constructor(sampleRate, amplitude) {
+    this.sampleRate = sampleRate;
+    this.amplitude = amplitude;
+    this.changes = [];
+    this.hertz = 0;
+    this.phase = 0;
+  }
+
+  schedule(change) {
+    let at = this.changes.length;
+    while (at > 0 && this.changes[at - 1].frame > change.frame) --at;
+    this.changes.splice(at, 0, change);
+  }
+
+  silence() {
+    this.changes = [];
+    this.set(0);
+  }
+
+  set(hertz) {
+    if (hertz === this.hertz) return;
+    this.hertz = hertz;
+    this.phase = 0;
+  }
+
+  // Fills out with the frames from firstFrame on.
+  render(out, firstFrame) {
+    for (let i = 0; i < out.length; ++i) {
+      while (this.changes.length > 0 && this.changes[0].frame <= firstFrame + i) {
+        this.set(this.changes.shift().hertz);
+      }
+      if (this.hertz === 0) {
+        out[i] = 0;
+        continue;
+      }
+      out[i] = this.phase < 0.5 ? this.amplitude : -this.amplitude;
+      this.phase += this.hertz / this.sampleRate;
+      if (this.phase >= 1) this.phase -= 1;
+    }
+  }
+}
+
+const WortfinkAudio = (() => {
+  // A quarter of full scale, as in the terminal build: loud enough for a
+  // square wave, and no sum of anything reaches 1.
+  const kAmplitude = 0.25;
+  // Longer than a page's timer wakes late (the console chains its waits
+  // within 40 ms) on top of the audio's own output latency.
+  const kLeadSeconds = 0.06;
+  const kProcessorName = "wortfink-square-wave";
+
+  function processorSource() {
+    return `${WortfinkSquareWave.toString()}
+class WortfinkSquareWaveProcessor extends AudioWorkletProcessor {
+  constructor() {
+    super();
+    this.wave = new WortfinkSquareWave(sampleRate, ${kAmplitude});
+    this.port.onmessage = (event) => {
+      if (event.data.silence) this.wave.silence();
+      else this.wave.schedule(event.data);
+    };
+  }
+  process(inputs, outputs) {
+    this.wave.render(outputs[0][0], currentFrame);
+    return true;
+  }
+}
+registerProcessor("${kProcessorName}", WortfinkSquareWaveProcessor);`;
+  }
+
+  class Audio {
+    constructor() {
+      this.context = null;
+      this.post = null;  // sends a change to the wave; null until the audio runs
+      this.offsetSeconds = 0;
+    }
+
+    // On the key that asked for sound. Any failure leaves the game silent.
+    start() {
+      if (this.context) return;
+      try {
+        this.context = new AudioContext({latencyHint: "interactive"});
+      } catch (error) {
+        console.info("wortfink: no audio:", error);
+        return;
+      }
+      const context = this.context;
+      context.resume().catch(() => {});
+      const wave = context.audioWorklet ? this.startWorklet(context) : this.startOnPage(context);
+      Promise.all([wave, Audio.running(context)])
+          .then(([post]) => {
+            this.offsetSeconds = context.currentTime - performance.now() / 1000 + kLeadSeconds +
+                (context.baseLatency || 0);
+            this.post = post;
+          })
+          .catch((error) => console.info("wortfink: no audio:", error));
+    }
+
+    // A page opened from a file has no origin a blob: URL could share, so
+    // the processor comes as a data: URL.
+    async startWorklet(context) {
+      await context.audioWorklet.addModule(
+          `data:text/javascript;charset=utf-8,${encodeURIComponent(processorSource())}`);
+      const node = new AudioWorkletNode(
+          context, kProcessorName, {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1]});
+      node.connect(context.destination);
+      return (message) => node.port.postMessage(message);
+    }
+
+    // Where the page is no secure context (plain http from another host)
+    // there is no AudioWorklet: the same wave on the page's thread.
+    async startOnPage(context) {
+      const wave = new WortfinkSquareWave(context.sampleRate, kAmplitude);
+      const node = context.createScriptProcessor(1024, 0, 1);
+      node.onaudioprocess = (event) => {
+        const firstFrame = Math.round(event.playbackTime * context.sampleRate);
+        wave.render(event.outputBuffer.getChannelData(0), firstFrame);
+      };
+      node.connect(context.destination);
+      return (message) => (message.silence ? wave.silence() : wave.schedule(message));
+    }
+
+    static running(context) {
+      return new Promise((resolve) => {
+        const check = () => {
+          if (context.state !== "running") return;
+          context.removeEventListener("statechange", check);
+          resolve();
+        };
+        context.addEventListener("statechange", check);
+        check();
+      });
+    }
+
+    // atMs on the wait clock, NaN for now.
+    tone(hertz, atMs) {
+      if (!this.post) return;
+      const at = Number.isNaN(atMs) ? performance.now() : atMs;
+      const frame = Math.round((at / 1000 + this.offsetSeconds) * this.context.sampleRate);
+      this.post({frame, hertz});
+    }
+
+    silence() {
+      if (this.post) this.post({silence: true});
+    }
+  }
+
+  return Audio;
+})();

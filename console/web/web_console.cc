@@ -1,0 +1,128 @@
+// The page's side of each call lives in the page's script (web_page.js),
+// reached through the module object the page created the program with.
+#include "console/web/web_console.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+// clang-format off
+EM_JS(void, wortfink_write, (const char* bytes, int size), {
+  Module.page.write(HEAPU8.slice(bytes, bytes + size));
+});
+EM_JS(int, wortfink_take_input, (unsigned char* out, int capacity), {
+  const bytes = Module.page.takeInput(capacity);
+  HEAPU8.set(bytes, out);
+  return bytes.length;
+});
+// Suspends the program: listed in ASYNCIFY_IMPORTS.
+EM_JS(void, wortfink_await_input, (double timeoutMs), {
+  return Asyncify.handleSleep(function(wakeUp) { Module.page.awaitInput(timeoutMs, wakeUp); });
+});
+EM_JS(void, wortfink_drop_input, (), { Module.page.dropInput(); });
+EM_JS(double, wortfink_monotonic_ms, (), { return performance.now(); });
+EM_JS(double, wortfink_wall_clock_ms, (), { return Date.now(); });
+// clang-format on
+
+namespace console {
+namespace {
+
+constexpr std::int64_t kNsPerMs = 1'000'000;
+// Ctrl+Z: there is nothing to suspend to in a page.
+constexpr Key kSuspendKey = Key::Character(0x1A);
+
+std::int64_t MonotonicNs() {
+  return static_cast<std::int64_t>(std::llround(wortfink_monotonic_ms() * 1e6));
+}
+
+}  // namespace
+
+WebConsole::WebConsole(Speaker& speaker) : speaker_(speaker), decoderClockNs_(MonotonicNs()) {
+  renderer_.Resize(kColumns, kRows);
+}
+
+// A tone change that directly follows a wait sounds at that wait's
+// deadline; any other sounds now, and the waits after it count from then.
+void WebConsole::ToneOn(int hertz) {
+  speaker_.ToneOn(hertz, waits_.Mark(MonotonicNs()));
+}
+
+void WebConsole::ToneOff() {
+  speaker_.ToneOff(waits_.Mark(MonotonicNs()));
+}
+
+// The same reading as a terminal's CLOCK_REALTIME, to the millisecond.
+void WebConsole::ReseedFromClock() {
+  random_.Reseed(static_cast<std::uint64_t>(std::llround(wortfink_wall_clock_ms())) *
+                 static_cast<std::uint64_t>(kNsPerMs));
+}
+
+Key WebConsole::NextKey() {
+  waits_.Forget();
+  for (;;) {
+    TakeInput();
+    LetDecoderTimePass();
+    if (const std::optional<Key> key = decoder_.Next()) {
+      if (*key == Key::Break()) speaker_.Abort();
+      if (*key == kSuspendKey) continue;
+      return *key;
+    }
+    Present();
+    const std::optional<int> settleMs = decoder_.MillisecondsUntilSettled();
+    AwaitInput(settleMs ? std::optional<std::int64_t>(*settleMs * kNsPerMs) : std::nullopt);
+  }
+}
+
+void WebConsole::WaitMilliseconds(int count) {
+  const std::int64_t deadline = waits_.Next(MonotonicNs(), count);
+  for (;;) {
+    TakeInput();
+    if (decoder_.BreakPending()) BreakNow();
+    Present();
+    const std::int64_t remaining = deadline - MonotonicNs();
+    if (remaining <= 0) return;
+    AwaitInput(remaining);
+  }
+}
+
+void WebConsole::DiscardPendingKeys() {
+  wortfink_drop_input();
+  decoder_.Clear();
+}
+
+void WebConsole::Present() {
+  frame_.clear();
+  renderer_.Render(Screen(), frame_);
+  if (!frame_.empty()) wortfink_write(frame_.data(), static_cast<int>(frame_.size()));
+}
+
+void WebConsole::AwaitInput(std::optional<std::int64_t> timeoutNs) {
+  wortfink_await_input(timeoutNs ? static_cast<double>(*timeoutNs) / 1e6 : -1.0);
+  TakeInput();
+}
+
+// With the queue nearly full, input waits in the page until keys are read.
+void WebConsole::TakeInput() {
+  unsigned char bytes[KeyDecoder::kMaxFeed];
+  while (decoder_.HasRoomForFeed()) {
+    const int got = wortfink_take_input(bytes, static_cast<int>(sizeof bytes));
+    if (got <= 0) return;
+    decoder_.Feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(got)));
+    decoderClockNs_ = MonotonicNs();
+  }
+}
+
+void WebConsole::LetDecoderTimePass() {
+  const std::int64_t elapsedMs = (MonotonicNs() - decoderClockNs_) / kNsPerMs;
+  if (elapsedMs <= 0) return;
+  decoder_.Elapse(static_cast<int>(std::min<std::int64_t>(elapsedMs, KeyDecoder::kSettleMs)));
+  decoderClockNs_ += elapsedMs * kNsPerMs;
+}
+
+void WebConsole::BreakNow() {
+  speaker_.Abort();
+  Break();
+}
+
+}  // namespace console

@@ -1,0 +1,143 @@
+// The page's half of the web console: the terminal (xterm.js) the game's
+// renderer writes to, the queue of typed bytes the game's key decoder reads,
+// the suspended program's wake-up, the screen's scaling, and the line under
+// the screen once the game has ended or stopped.
+"use strict";
+
+const WortfinkPage = (() => {
+  // The 16 text-mode colours in the VGA palette, in the order of the SGR
+  // colour numbers the renderer sends (30..37, then 90..97).
+  const kVgaTheme = {
+    background: "#000000", foreground: "#aaaaaa", cursor: "#aaaaaa", cursorAccent: "#000000",
+    black: "#000000", red: "#aa0000", green: "#00aa00", yellow: "#aa5500",
+    blue: "#0000aa", magenta: "#aa00aa", cyan: "#00aaaa", white: "#aaaaaa",
+    brightBlack: "#555555", brightRed: "#ff5555", brightGreen: "#55ff55", brightYellow: "#ffff55",
+    brightBlue: "#5555ff", brightMagenta: "#ff55ff", brightCyan: "#55ffff", brightWhite: "#ffffff",
+  };
+  // Monospace fonts with every glyph the game sends: the German letters and
+  // the box drawing, shade and block characters.
+  const kFonts = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, "Courier New", monospace';
+  // Typed bytes the game has not read yet; a paste beyond this is cut.
+  const kInputCapacity = 65536;
+  const kBreak = 3;
+
+  class Page {
+    constructor(screenElement, endElement) {
+      this.endElement = endElement;
+      this.input = [];
+      this.wake = null;  // resumes the suspended program
+      this.wakeTimer = 0;
+      this.ended = false;
+      this.encoder = new TextEncoder();
+      this.audio = new WortfinkAudio();
+      this.terminal = new Terminal({
+        cols: 80, rows: 25, scrollback: 0, fontFamily: kFonts, fontSize: 20, lineHeight: 1,
+        cursorBlink: false, cursorStyle: "block", cursorInactiveStyle: "block",
+        theme: kVgaTheme, drawBoldTextInBrightColors: false, minimumContrastRatio: 1,
+      });
+      this.terminal.open(screenElement);
+      this.terminal.onData((data) => this.type(this.encoder.encode(data)));
+      this.terminal.onBinary((data) => this.type(Uint8Array.from(data, (c) => c.charCodeAt(0))));
+      this.screen = screenElement;
+      window.addEventListener("resize", () => this.fit());
+      this.fit();
+      this.terminal.focus();
+    }
+
+    // The 80 x 25 screen as large as the window allows, its aspect kept,
+    // with room for the line under it.
+    fit() {
+      const inner = this.screen.querySelector(".xterm-screen");
+      if (!inner) return;
+      const width = inner.offsetWidth;
+      const height = inner.offsetHeight;
+      const lineRoom = this.endElement.offsetHeight || 32;
+      const scale = Math.min(window.innerWidth / width, (window.innerHeight - lineRoom) / height);
+      this.screen.style.width = `${width}px`;
+      this.screen.style.height = `${height}px`;
+      this.screen.style.transform = `scale(${Math.max(scale, 0.1)})`;
+      this.screen.parentElement.style.width = `${width * scale}px`;
+      this.screen.parentElement.style.height = `${height * scale}px`;
+    }
+
+    // --- what the program calls ---------------------------------------------
+
+    write(bytes) {
+      this.terminal.write(bytes);
+    }
+
+    takeInput(capacity) {
+      return Uint8Array.from(this.input.splice(0, capacity));
+    }
+
+    dropInput() {
+      this.input.length = 0;
+    }
+
+    // Wakes the program once input is there or timeoutMs passed (< 0: no
+    // limit); nothing runs on the page meanwhile.
+    awaitInput(timeoutMs, wakeUp) {
+      if (this.input.length > 0) return wakeUp();
+      this.wake = wakeUp;
+      if (timeoutMs >= 0) this.wakeTimer = setTimeout(() => this.resume(), timeoutMs);
+    }
+
+    // --- the player's keys ------------------------------------------------
+
+    // A break stops what was typed ahead of it, as in the key decoder.
+    type(bytes) {
+      if (this.ended) return;
+      const breakAt = bytes.lastIndexOf(kBreak);
+      if (breakAt >= 0) {
+        this.input.length = 0;
+        bytes = bytes.subarray(breakAt);
+      }
+      const room = kInputCapacity - this.input.length;
+      for (const byte of bytes.subarray(0, room)) this.input.push(byte);
+      this.resume();
+    }
+
+    resume() {
+      clearTimeout(this.wakeTimer);
+      this.wakeTimer = 0;
+      const wake = this.wake;
+      this.wake = null;
+      if (wake) wake();
+    }
+
+    // --- the end ------------------------------------------------------------
+
+    // How the game ended, under the screen, with a button for a new game.
+    showEnd(text, { newGame = true } = {}) {
+      if (this.ended) return;
+      this.ended = true;
+      clearTimeout(this.wakeTimer);
+      this.terminal.options.disableStdin = true;
+      const line = this.endElement;
+      line.textContent = `${text} `;
+      const button = document.createElement("button");
+      button.textContent = newGame ? "New game" : "Reload";
+      button.addEventListener("click", () => location.reload());
+      line.append(button);
+      line.hidden = false;
+      this.fit();
+      button.focus();
+    }
+
+    gameEnded(code) {
+      this.audio.silence();
+      if (code === 0) this.showEnd("The game has ended.");
+      else if (code === 255) this.showEnd("The game was ended with Ctrl+C.");
+      else this.showEnd("The game stopped.");
+    }
+
+    // One line, however long the error's own text.
+    crashed(what) {
+      this.audio.silence();
+      const reason = String(what).split("\n")[0].replace(/^Uncaught /, "").slice(0, 120);
+      this.showEnd(`Wortfink stopped after an internal error (${reason}).`, { newGame: false });
+    }
+  }
+
+  return Page;
+})();

@@ -1,0 +1,210 @@
+// Drives one headless Chromium for the browser tests: reads one JSON command
+// a line on stdin, answers one JSON line on stdout. The browser runs in a
+// private profile folder that is removed at the end, and is closed when
+// stdin closes, so a test that dies leaves nothing running.
+//
+// Commands: {op: "open", url, clockMs?, recordAudio?, crashable?}
+//           {op: "screen"} {op: "type", text} {op: "press", key}
+//           {op: "click", selector} {op: "eval", expression} {op: "audio"}
+//           {op: "metrics"} {op: "screenshot", path, width, height}
+"use strict";
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const readline = require("readline");
+const puppeteer = require("puppeteer-core");
+
+const kChromium = process.env.WORTFINK_CHROMIUM || "/usr/bin/chromium";
+
+function chromiumFlags() {
+  const flags = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync"];
+  // Chromium's sandbox cannot start as root.
+  if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
+  return flags;
+}
+
+// What the page shows, read from the terminal's rows as drawn: characters,
+// ANSI palette numbers of text and background (-1: the default), and the
+// cursor as 1-based [column, row] when it is shown.
+function readScreen() {
+  const result = {text: [], fg: [], bg: [], cursor: null, end: null};
+  document.querySelectorAll(".xterm-rows > div").forEach((row, y) => {
+    let text = "";
+    const fg = [];
+    const bg = [];
+    for (const node of row.childNodes) {
+      const classes = node.classList ? [...node.classList] : [];
+      const colour = (prefix) => {
+        const name = classes.find((c) => c.startsWith(prefix));
+        return name ? Number(name.slice(prefix.length)) : -1;
+      };
+      if (classes.includes("xterm-cursor")) result.cursor = [text.length + 1, y + 1];
+      for (const character of node.textContent) {
+        text += character === "\u00a0" ? " " : character;
+        fg.push(colour("xterm-fg-"));
+        bg.push(colour("xterm-bg-"));
+      }
+    }
+    while (text.length < 80) {
+      text += " ";
+      fg.push(-1);
+      bg.push(-1);
+    }
+    result.text.push(text);
+    result.fg.push(fg);
+    result.bg.push(bg);
+  });
+  const end = document.getElementById("end");
+  if (end && !end.hidden) result.end = end.textContent;
+  return result;
+}
+
+// Installed before the page's own scripts when a test asks for it.
+function pageHooks(options) {
+  if (options.clockMs !== undefined) {
+    const fixed = options.clockMs;
+    Date.now = () => fixed;
+  }
+  if (options.recordAudio) {
+    // Every node the page connects to its output is also recorded on the
+    // audio thread, each block of samples with the frame it belongs to.
+    const recording = {sampleRate: 0, blocks: []};
+    window.wortfinkRecording = recording;
+    const recorder = `registerProcessor("wortfink-recorder", class extends AudioWorkletProcessor {
+      process(inputs) {
+        const input = inputs[0][0];
+        if (input) this.port.postMessage({frame: currentFrame, samples: Float32Array.from(input)});
+        return true;
+      }
+    });`;
+    const Original = window.AudioContext;
+    window.AudioContext = class extends Original {
+      constructor(...args) {
+        super(...args);
+        this.recorderReady = this.audioWorklet.addModule(
+            `data:text/javascript;charset=utf-8,${encodeURIComponent(recorder)}`);
+      }
+    };
+    const connect = AudioNode.prototype.connect;
+    AudioNode.prototype.connect = function(target, ...rest) {
+      const result = connect.call(this, target, ...rest);
+      if (target instanceof AudioDestinationNode) {
+        const context = this.context;
+        recording.sampleRate = context.sampleRate;
+        context.recorderReady.then(() => {
+          const tap = new AudioWorkletNode(context, "wortfink-recorder",
+                                           {numberOfInputs: 1, numberOfOutputs: 0});
+          tap.port.onmessage = (event) => recording.blocks.push(event.data);
+          connect.call(this, tap);
+        });
+      }
+      return result;
+    };
+  }
+  if (options.crashable) {
+    // window.wortfinkSpoil() fills the program's static data and stack with
+    // 0xff (the heap, where a suspended program keeps its place, is left),
+    // so that its next step traps as a corrupted program would.
+    const instantiate = WebAssembly.instantiate;
+    WebAssembly.instantiate = async function(...args) {
+      const result = await instantiate.apply(this, args);
+      const instance = result.instance || result;
+      const memory = Object.values(instance.exports).find((e) => e instanceof WebAssembly.Memory);
+      window.wortfinkSpoil = () => {
+        new Uint8Array(memory.buffer, 0, 4 << 20).fill(0xff);
+      };
+      return result;
+    };
+  }
+}
+
+// A key name with modifiers, as "Control+c".
+async function press(page, name) {
+  const parts = name.split("+");
+  const key = parts.pop();
+  for (const modifier of parts) await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  for (const modifier of parts.reverse()) await page.keyboard.up(modifier);
+}
+
+function recordedAudio() {
+  const recording = window.wortfinkRecording;
+  if (!recording || recording.blocks.length === 0) return {sampleRate: 0, samples: ""};
+  const first = recording.blocks[0].frame;
+  const last = recording.blocks[recording.blocks.length - 1];
+  const samples = new Int16Array(last.frame + last.samples.length - first);
+  for (const block of recording.blocks) {
+    block.samples.forEach((value, i) => {
+      samples[block.frame - first + i] = Math.max(-32768, Math.min(32767, Math.round(value * 32768)));
+    });
+  }
+  const bytes = new Uint8Array(samples.buffer);
+  let binary = "";
+  for (let i = 0; i < bytes.length; i += 0x8000) {
+    binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  }
+  return {sampleRate: recording.sampleRate, samples: btoa(binary)};
+}
+
+async function main() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "wortfink-chromium-"));
+  let browser = null;
+  let page = null;
+  const errors = [];
+  const messages = [];
+  const commands = {
+    async open({url, width = 1024, height = 720, ...options}) {
+      browser = browser || await puppeteer.launch({
+        executablePath: kChromium, headless: true, userDataDir: profile, args: chromiumFlags(),
+        ignoreDefaultArgs: ["--enable-automation"]});
+      page = await browser.newPage();
+      page.on("pageerror", (error) => errors.push(String(error)));
+      page.on("console", (message) => messages.push(message.text()));
+      await page.setViewport({width, height});
+      await page.evaluateOnNewDocument(pageHooks, options);
+      await page.goto(url);
+      return {};
+    },
+    // Across a reload the old page's context goes away: read the new one.
+    async screen() {
+      try {
+        return await page.evaluate(readScreen);
+      } catch (error) {
+        if (!/context was destroyed/.test(String(error))) throw error;
+        await page.waitForFunction(() => document.readyState === "complete");
+        return page.evaluate(readScreen);
+      }
+    },
+    type: ({text}) => page.keyboard.type(text),
+    press: ({key}) => press(page, key),
+    click: ({selector}) => page.click(selector),
+    eval: ({expression}) => page.evaluate(expression),
+    audio: () => page.evaluate(recordedAudio),
+    metrics: () => page.metrics(),
+    errors: () => errors,
+    messages: () => messages,
+    screenshot: ({path: file}) => page.screenshot({path: file}),
+  };
+  const lines = readline.createInterface({input: process.stdin});
+  try {
+    for await (const line of lines) {
+      const command = JSON.parse(line);
+      let answer;
+      try {
+        answer = {value: await commands[command.op](command)};
+      } catch (error) {
+        answer = {error: String(error && error.stack || error)};
+      }
+      process.stdout.write(JSON.stringify(answer) + "\n");
+    }
+  } finally {
+    if (browser) await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

@@ -1,0 +1,321 @@
+"""Browser scenarios: the page of the web build in headless Chromium, played
+by keys as a person would, and held against the terminal build where the two
+must agree.
+
+Usage: scenarios.py NAME   (ctest runs each by name; the environment names
+the web build tree, the terminal binary, the clock preload and the melody
+timeline helper)
+"""
+import os
+import subprocess
+import sys
+import time
+
+from browser import Browser, dos_colour
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from game import Game  # noqa: E402
+from terminal import Terminal  # noqa: E402
+
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+WEB_BUILD = os.environ.get("WORTFINK_WEB_BUILD", os.path.join(SOURCE, "build-web"))
+PAGE = os.path.join(WEB_BUILD, "wortfink.html")
+NODE_MODULES = os.path.join(WEB_BUILD, "npm", "node_modules")
+# A clock reading in whole milliseconds, which both builds can be given.
+CLOCK_MS = 1_767_225_600_123
+SCENARIOS = {}
+
+
+def scenario(function):
+    SCENARIOS[function.__name__] = function
+    return function
+
+
+def page_url():
+    return "file://" + PAGE
+
+
+def browser(**options):
+    return Browser(NODE_MODULES).open(options.pop("url", page_url()), **options)
+
+
+def check_no_page_errors(b):
+    errors = b.page_errors()
+    assert not errors, "errors on the page: %s" % errors
+
+
+@scenario
+def whole_game_from_a_file():
+    """Jürgen plays ten turns from file://, right and wrong on purpose, to
+    the closing notice; the screen stays with the line under it, whose button
+    starts a new game."""
+    with browser() as b:
+        g = Game(b)
+        g.setup(["Jürgen"])
+        scores = g.play(["Jürgen"], rule=lambda player, round_: round_ % 3 != 0)
+        g.final_standings_one("Jürgen", scores[0])
+        b.keys(" ")
+        g.play_again_prompt()
+        b.keys("n")
+        end = b.wait_end()
+        assert end.startswith("The game has ended.") and "New game" in end, end
+        rows = b.text()
+        assert rows[10].rstrip() == "                German Wortfink", b.screen_dump()
+        assert rows[18].rstrip() == "          much for playing.  Auf Wiedersehen!", b.screen_dump()
+        check_no_page_errors(b)
+        b.key("Enter")
+        b.poll(lambda: b.end_line() is None, "the new page")
+        g.opening()
+        g.count_prompt()
+
+
+@scenario
+def served_by_web_run():
+    """The page from the server make web-run starts, up to the first board."""
+    server = subprocess.Popen([sys.executable, os.path.join(SOURCE, "web", "serve.py"), WEB_BUILD,
+                               "0"], stdout=subprocess.PIPE, text=True)
+    try:
+        line = server.stdout.readline()
+        assert line.startswith("Wortfink: http://127.0.0.1:"), line
+        with browser(url=line.split(" ", 1)[1].strip()) as b:
+            g = Game(b)
+            g.setup(["Ida"])
+            g.board(1, "Ida", 0, 1)
+            check_no_page_errors(b)
+    finally:
+        server.terminate()
+        server.wait()
+
+
+class Mirror:
+    """The page and the terminal build side by side, with the same clock
+    reading: every key goes to both, every screen the game waits on is read
+    from both and must agree cell for cell, characters and colours."""
+
+    def __init__(self, page, terminal):
+        self.page, self.terminal = page, terminal
+        self.compared = 0
+
+    def __getattr__(self, name):
+        return getattr(self.page, name)
+
+    def keys(self, text):
+        self.page.keys(text)
+        self.terminal.keys(text)
+
+    def key(self, name):
+        self.page.key(name)
+        self.terminal.key(name)
+
+    def wait_screen(self, column, row, text, cursor, deadline=20.0):
+        self.page.wait_screen(column, row, text, cursor, deadline)
+        self.terminal.wait_screen(column, row, text, cursor, deadline)
+        self.compare()
+
+    def wait_cursor(self, column, row, deadline=20.0):
+        self.page.wait_cursor(column, row, deadline)
+        self.terminal.wait_cursor(column, row, deadline)
+        self.compare()
+
+    def compare(self):
+        def differences():
+            page, terminal = self.page.screen(), self.terminal.cells()
+            wrong = []
+            for y in range(25):
+                for x in range(80):
+                    shown, cell = page["text"][y][x], terminal[y][x]
+                    colour = dos_colour(page["fg"][y][x], 7)
+                    if shown != cell.char or (shown != " " and colour != cell.colour):
+                        wrong.append((x + 1, y + 1, shown, colour, cell.char, cell.colour))
+            return wrong
+        # A second look in case either was still drawing.
+        wrong = differences() and time.sleep(0.3) or differences()
+        assert not wrong, "page and terminal differ at (column, row, page char, colour, " \
+            "terminal char, colour) %s\npage:\n%s\nterminal:\n%s" % (
+                wrong[:8], self.page.screen_dump(), self.terminal.screen_dump())
+        self.compared += 1
+
+
+def fixed_clock_terminal(keep=None):
+    env = {"LD_PRELOAD": os.environ["WORTFINK_FIXED_CLOCK_LIB"],
+           "WORTFINK_FIXED_CLOCK_MS": str(CLOCK_MS),
+           "ASAN_OPTIONS": "verify_asan_link_order=0"}
+    return Terminal(os.environ["WORTFINK_BINARY"], env=env)
+
+
+@scenario
+def same_screens_as_the_terminal():
+    """Two players through a whole game, once in the page and once in the
+    terminal, both reading the same clock: the same words, answers and
+    standings, every screen alike."""
+    with browser(clockMs=CLOCK_MS) as b, fixed_clock_terminal() as t:
+        t.go()
+        m = Mirror(b, t)
+        g = Game(m)
+        names = ["Jürgen", "Åsa"]
+        g.setup(names)
+        scores = g.play(names, rule=lambda player, round_: (player + round_) % 3 != 0)
+        m.wait_screen(27, 20, "PRESS ANY KEY TO CONTINUE.", (54, 20))
+        m.keys(" ")
+        g.play_again_prompt()
+        assert m.compared > 60, "compared only %d screens" % m.compared
+        assert scores, scores
+
+
+@scenario
+def typed_ahead_umlaut_and_ctrl_c_as_in_the_terminal():
+    """Keys typed ahead of the prompts, a name with ü, and Ctrl+C at the
+    sound prompt: the page shows what the terminal shows, "^C" where the
+    cursor waited, and then says that the game ended."""
+    with browser(clockMs=CLOCK_MS) as b, fixed_clock_terminal() as t:
+        t.go()
+        m = Mirror(b, t)
+        g = Game(m)
+        m.wait_screen(27, 20, "Press any key to continue.", (54, 20))
+        m.keys(" 2Jürgen")
+        m.key("Enter")
+        m.keys("Ömer")
+        m.key("Enter")
+        g.sound_prompt()
+        m.key("C-c")
+        b.wait_text(12, 57, "^C")
+        t.wait_text(12, 57, "^C")
+        m.compare()
+        end = b.wait_end()
+        assert "ended with Ctrl+C" in end, end
+        assert t.result()["exit_code"] == 255
+
+
+@scenario
+def ctrl_z_does_nothing():
+    """Ctrl+Z at a prompt and among typed keys: the game goes on."""
+    with browser() as b:
+        g = Game(b)
+        g.opening()
+        g.count_prompt()
+        before = b.screen()
+        b.key("C-z")
+        b.keys("9")  # refused by the prompt: shows that keys are still read
+        b.key("C-z")
+        b.keys("1")
+        g.type_name(1, "Zoë")
+        g.sound_prompt()
+        assert before["end"] is None and b.end_line() is None
+        check_no_page_errors(b)
+
+
+def find_notes(samples, rate, level):
+    """Runs of sound: [start, end) frames and the frequency from rising edges."""
+    notes = []
+    i, count = 0, len(samples)
+    while i < count:
+        if abs(samples[i]) < level:
+            i += 1
+            continue
+        start = i
+        while i < count and abs(samples[i]) >= level:
+            i += 1
+        edges = [j for j in range(start + 1, i) if samples[j] > 0 >= samples[j - 1]]
+        hertz = (len(edges) - 1) * rate / (edges[-1] - edges[0]) if len(edges) > 1 else 0
+        notes.append((start, i, hertz))
+    return notes
+
+
+@scenario
+def melody_from_the_audio_graph():
+    """Sound on, every answer wrong, so the final standings play the whole
+    melody alone: the samples the page sends to its output hold its 63 notes
+    at their pitches, every start and end within 2 samples of where the
+    phrase table puts it."""
+    timeline = [tuple(int(v) for v in line.split()) for line in subprocess.run(
+        [os.environ["WORTFINK_MELODY_TIMELINE"]], capture_output=True, text=True,
+        check=True).stdout.splitlines()]
+    with browser(recordAudio=True) as b:
+        g = Game(b)
+        g.setup(["Uwe"], sound="y")
+        g.play(["Uwe"], rule=lambda player, round_: False)
+        b.wait_screen(27, 20, "PRESS ANY KEY TO CONTINUE.", (54, 20), deadline=60)
+        rate, samples = b.audio()
+        check_no_page_errors(b)
+    assert rate > 0 and len(samples) > 0, "nothing recorded"
+    peak = max(abs(s) for s in samples)
+    assert 0.2 * 32768 <= peak <= 0.3 * 32768, "peak %d: not a moderate, unclipped level" % peak
+    notes = find_notes(samples, rate, peak // 4)
+    assert len(notes) == len(timeline) == 63, "%d notes recorded, %d in the table" % (
+        len(notes), len(timeline))
+    first = notes[0][0]
+    worst = 0.0
+    for number, ((start, end, hertz), (want_hertz, start_ms, end_ms)) in enumerate(
+            zip(notes, timeline), 1):
+        assert abs(hertz - want_hertz) <= 1.0, "note %d: %.1f Hz, not %d" % (number, hertz, want_hertz)
+        for what, frame, ms in (("start", start, start_ms), ("end", end, end_ms)):
+            error = (frame - first) - ms * rate / 1000
+            worst = max(worst, abs(error))
+            assert abs(error) <= 2, "note %d: %s %.1f samples off the table" % (number, what, error)
+    print("melody: 63 notes, worst boundary %.2f samples at %d Hz" % (worst, rate))
+
+
+TIMER_COUNTER = """(() => {
+  window.wortfinkTimerCalls = 0;
+  for (const name of ["setTimeout", "setInterval", "requestAnimationFrame", "queueMicrotask"]) {
+    const original = window[name];
+    window[name] = function(callback, ...rest) {
+      const counted = typeof callback === "function"
+          ? function(...args) { window.wortfinkTimerCalls++; return callback.apply(this, args); }
+          : callback;
+      return original.call(window, counted, ...rest);
+    };
+  }
+})()"""
+
+
+@scenario
+def no_timer_while_waiting_for_a_key():
+    """While the game waits for a key, nothing of the page's own runs: no
+    timer, interval or animation frame fires, and the page's main thread
+    stays idle."""
+    with browser() as b:
+        g = Game(b)
+        g.opening()
+        g.count_prompt()
+        b.evaluate(TIMER_COUNTER)
+        b.poll(lambda: b.evaluate("new Promise(r => setTimeout(() => r(true), 1500))"),
+               "a settled page")
+        calls = b.evaluate("window.wortfinkTimerCalls")
+        before = b.call("metrics")
+        b.evaluate("new Promise(r => setTimeout(() => r(true), 3000))")
+        after = b.call("metrics")
+        ran = b.evaluate("window.wortfinkTimerCalls") - calls
+        assert ran <= 1, "%d timer callbacks ran while the game waited" % ran
+        busy_ms = (after["TaskDuration"] - before["TaskDuration"]) * 1000
+        assert busy_ms < 150, "the page worked %.0f ms in 3 s of waiting" % busy_ms
+        b.keys("1")
+        g.name_prompt(1)
+
+
+@scenario
+def a_crash_shows_a_line():
+    """A trap in the program (its memory spoiled under it) shows a one-line
+    message under the screen instead of a frozen page."""
+    with browser(crashable=True) as b:
+        g = Game(b)
+        g.opening()
+        g.count_prompt()
+        b.evaluate("window.wortfinkSpoil()")
+        b.keys("1")
+        end = b.wait_end()
+        assert end.startswith("Wortfink stopped after an internal error"), end
+        assert "\n" not in end and "Reload" in end, end
+
+
+def main():
+    name = sys.argv[1]
+    if name == "--list":
+        print("\n".join(SCENARIOS))
+        return
+    SCENARIOS[name]()
+    print("%s: passed" % name)
+
+
+if __name__ == "__main__":
+    main()
