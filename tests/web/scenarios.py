@@ -178,12 +178,14 @@ def typed_ahead_umlaut_and_ctrl_c_as_in_the_terminal():
         m.key("Enter")
         g.sound_prompt()
         m.key("C-c")
-        b.wait_text(12, 57, "^C")
-        t.wait_text(12, 57, "^C")
-        m.compare()
+        assert t.result()["exit_code"] == 255
         end = b.wait_end()
         assert "ended with Ctrl+C" in end, end
-        assert t.result()["exit_code"] == 255
+        # The screen each left, the terminal's as it was when the game ended.
+        b.wait_text(12, 57, "^C")
+        left = t.text_at_exit()
+        assert b.text()[:len(left)] == left, "page:\n%s\nterminal:\n%s" % (
+            b.screen_dump(), "\n".join(left))
 
 
 @scenario
