@@ -1,9 +1,9 @@
 // The last screen of the program: the larger edition, where to order it and a
 // farewell. It has no header line and waits for no key.
+#include "game/closing_notice.h"
+
 #include <iterator>
 #include <string_view>
-
-#include "game/prompts.h"
 
 namespace game {
 namespace {

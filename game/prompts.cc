@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "screens/screen_parts.h"
+
 namespace game {
 namespace {
 

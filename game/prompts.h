@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "jingle/jingle.h"
-#include "screens/players.h"
+#include "screens/roster.h"
 #include "words/word_bank.h"
 
 namespace game {
@@ -26,8 +26,5 @@ void AskAnotherGame(console::Console& console, const words::HeaderLine& headerLi
                     char& playAgain);
 void AskSamePlayers(console::Console& console, std::int8_t& playerCount, screens::Names& names,
                     screens::Scores& scores, const words::HeaderLine& headerLine);
-
-// The last screen: the larger edition, how to order it, farewell. No key.
-void ShowClosingNotice(console::Console& console);
 
 }  // namespace game

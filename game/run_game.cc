@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "game/closing_notice.h"
 #include "game/prompts.h"
 #include "screens/screens.h"
 #include "words/question.h"

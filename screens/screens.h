@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "jingle/jingle.h"
-#include "screens/players.h"
+#include "screens/roster.h"
+#include "screens/screen_parts.h"
 #include "words/question.h"
 #include "words/turn_draw.h"
 #include "words/word_bank.h"

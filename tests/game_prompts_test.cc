@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/closing_notice.h"
 #include "game/prompts.h"
 #include "tests/support/scripted_console.h"
 

@@ -1,18 +1,13 @@
-// What every play screen shares: the roster's field types, the colours of
-// players and point values, the header, the player's row and the continue wait.
+// The pieces every screen is built from: the colours of players and point
+// values, the header, the player's row and the continue wait.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "common/bounded_text.h"
 #include "console/console.h"
 
 namespace screens {
-
-using PlayerName = common::BoundedText<30>;
-using Names = common::OneBased<PlayerName, 4>;
-using Scores = common::OneBased<std::int16_t, 4>;
 
 // Player 1 white, 2 light magenta, 3 light green, 4 yellow; others unchanged.
 void SetPlayerColour(console::Console& console, int player);

@@ -2,7 +2,7 @@
 // leave the current colour alone.
 #include <gtest/gtest.h>
 
-#include "screens/players.h"
+#include "screens/screen_parts.h"
 #include "tests/support/scripted_console.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The colours of players and point values, and the pieces of text that more
-// than one play screen writes the same way.
-#include "screens/players.h"
+// than one screen writes the same way.
+#include "screens/screen_parts.h"
 
 #include <array>
 
