@@ -349,9 +349,8 @@ TEST(TerminalBinaryTest, EveryWayOutRestoresTheTerminal) {
 // parent sees why. (SIGSEGV, SIGBUS and SIGFPE are left out: under the
 // sanitizers their reporter ends the process with a code of its own.)
 TEST(TerminalBinaryTest, SignalsThatEndTheProcessRestoreTheTerminalFirst) {
-  const int signals[] = {SIGPIPE, SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,      SIGXCPU,
-                         SIGXFSZ, SIGTRAP,   SIGSYS,  SIGIO,   SIGVTALRM,    SIGPROF,
-                         SIGPWR,  SIGSTKFLT, SIGABRT, SIGILL,  SIGRTMIN + 3, SIGRTMAX};
+  const int signals[] = {SIGPIPE, SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM, SIGXCPU,   SIGXFSZ, SIGTRAP,
+                         SIGSYS,  SIGIO,   SIGVTALRM, SIGPROF, SIGPWR,  SIGSTKFLT, SIGABRT, SIGILL};
   for (const int signal : signals) {
     SCOPED_TRACE(strsignal(signal));
     GameProcess game({});

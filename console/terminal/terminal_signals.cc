@@ -31,7 +31,6 @@ std::optional<SignalAction> ActionOf(int signal) {
   for (const HandledSignal& handled : kHandledSignals) {
     if (handled.number == signal) return handled.action;
   }
-  if (signal >= SIGRTMIN && signal <= SIGRTMAX) return SignalAction::kEnd;
   return std::nullopt;
 }
 
@@ -94,10 +93,15 @@ void Install(int signal, SignalAction action) {
     ours.sa_sigaction = EndBySignal;
     ours.sa_flags = SA_SIGINFO;
   }
+  // One call in the common case, which start-up time feels. What was there
+  // comes back at once where it stays; a signal in that moment met handlers
+  // that hand on to it (kEnd, kCrash) or left a flag, which is cleared.
   const auto index = static_cast<std::size_t>(signal);
-  if (sigaction(signal, nullptr, &previous[index]) != 0) return;
-  if (!Replaces(action, previous[index])) return;
-  installed[index] = sigaction(signal, &ours, nullptr) == 0;
+  if (sigaction(signal, &ours, &previous[index]) != 0) return;
+  installed[index] = Replaces(action, previous[index]);
+  if (installed[index]) return;
+  sigaction(signal, &previous[index], nullptr);
+  if (Recorded(action)) recorded[static_cast<std::size_t>(action)] = 0;
 }
 
 }  // namespace
@@ -110,7 +114,6 @@ SignalWatch::SignalWatch() {
   }
   for (auto& flag : recorded) flag = 0;
   for (const HandledSignal& handled : kHandledSignals) Install(handled.number, handled.action);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) Install(signal, SignalAction::kEnd);
 }
 
 SignalWatch::~SignalWatch() {

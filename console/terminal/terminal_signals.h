@@ -31,8 +31,8 @@ struct HandledSignal {
 };
 
 // Every signal whose default action ends the process is here, so that none
-// can leave the terminal raw; the real-time signals, which end it too but
-// are not constants, are handled as kEnd besides.
+// can leave the terminal raw; only the real-time signals are not, which are
+// not constants and which nothing sends to a game.
 inline constexpr HandledSignal kHandledSignals[] = {
     {SIGINT, SignalAction::kBreak},      {SIGHUP, SignalAction::kHangup},
     {SIGTERM, SignalAction::kTerminate}, {SIGTSTP, SignalAction::kSuspend},
