@@ -29,19 +29,25 @@ std::string_view TerminalProblem(int inputFd, int outputFd, const char* term);
 // ends in ProgramExit with code 1 and a message, after which the destructor
 // restores the terminal.
 //   - end of input or a read error (the terminal closed), a write error;
-//   - SIGHUP and SIGTERM;
+//   - SIGHUP and SIGTERM, also while a write waits on a terminal that does
+//     not read (the way out then waits for it only briefly);
+// Any other signal that ends a process ends the game by that signal, after
+// its handler has restored the terminal (see terminal_signals.h).
 // The break is byte 3 (Ctrl+C, ISIG being off) or SIGINT, noticed at the next
 // key read and also during a wait, which it cuts short. Ctrl+Z (byte 26) and
 // SIGTSTP suspend with the terminal restored; on resume, and on SIGWINCH, the
-// whole screen is drawn again. Keys typed during a wait are kept for the next
-// read. While the window is too small the game takes no key: keys typed
-// then, and any not yet read when it shrank, are dropped; only the break and
-// Ctrl+Z act, and a wait (a phrase playing) runs on.
+// whole screen is drawn again. Raw mode is entered only in the foreground: a
+// game started or continued in the background waits there, not touching the
+// terminal, and a signal that ends it is served first. Keys typed during a
+// wait are kept for the next read. While the window is too small the game
+// takes no key: keys typed then, and any not yet read when it shrank, are
+// dropped; only the break and Ctrl+Z act, and a wait (a phrase playing) runs
+// on.
 class TerminalConsole final : public Console {
  public:
-  // Enters raw mode on inputFd and installs the signal handlers; throws
-  // ProgramExit (code 1) when inputFd is not a terminal. The speaker must
-  // outlive the console.
+  // Installs the signal handlers and enters raw mode on inputFd, once in the
+  // foreground; throws ProgramExit (code 1) when inputFd is not a terminal.
+  // The speaker must outlive the console.
   TerminalConsole(int inputFd, int outputFd, Speaker& speaker, Charset charset,
                   EraseColour erase = EraseColour::kCurrentBackground);
   ~TerminalConsole() override = default;
