@@ -7,8 +7,10 @@
 #include <cassert>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace common {
@@ -50,18 +52,24 @@ class BoundedText {
   std::size_t size_ = 0;
 };
 
+// What a 1-based array may be indexed with: an integer, or a class that
+// converts to one.
+template <typename I>
+concept Index = std::integral<I> ||(std::is_class_v<I>&& std::convertible_to<I, std::int64_t>);
+
 // An array indexed 1..N, so code reads like the rules: player 1..4, column 1..3.
 template <typename T, std::size_t N>
 class OneBased {
  public:
   static constexpr std::size_t kSize = N;
 
-  // Any integer type: the rules count in int, int8_t and int16_t alike.
-  template <std::integral I>
+  // Any integer type, as the rules count in int, int8_t and int16_t alike, or
+  // a number type that reads as an integer (a player number).
+  template <Index I>
   constexpr T& operator[](I index) {
     return items_[Offset(index)];
   }
-  template <std::integral I>
+  template <Index I>
   constexpr const T& operator[](I index) const {
     return items_[Offset(index)];
   }
@@ -72,10 +80,14 @@ class OneBased {
   friend constexpr bool operator==(const OneBased&, const OneBased&) = default;
 
  private:
-  template <std::integral I>
+  template <Index I>
   static constexpr std::size_t Offset(I index) {
-    assert(std::cmp_greater_equal(index, 1) && std::cmp_less_equal(index, N));
-    return static_cast<std::size_t>(index) - 1;
+    if constexpr (std::integral<I>) {
+      assert(std::cmp_greater_equal(index, 1) && std::cmp_less_equal(index, N));
+      return static_cast<std::size_t>(index) - 1;
+    } else {
+      return Offset(static_cast<std::int64_t>(index));
+    }
   }
 
   std::array<T, N> items_{};

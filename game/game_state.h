@@ -20,12 +20,12 @@ struct GameState {
   words::BoardTitles boardTitles;      // the three columns' title lines
   words::CandidateLetters candidateLetters;
   words::CandidateWords candidateWords;
-  std::int8_t round = 1;          // 1..10
-  std::int8_t currentPlayer = 1;  // 1..playerCount
-  std::int8_t playerCount = 0;    // 0 until asked, then 1..4
-  screens::Scores scores;         // this game's scores
-  screens::Names names;           // as typed, at most 30 characters
-  words::HeaderLine headerLine;   // row 1 of every screen but the closing notice
+  screens::RoundNumber round{1};           // 1..10
+  screens::PlayerNumber currentPlayer{1};  // 1..playerCount
+  screens::PlayerCount playerCount{0};     // 0 until asked, then 1..4
+  screens::Scores scores;                  // this game's scores
+  screens::Names names;                    // as typed, at most 30 characters
+  words::HeaderLine headerLine;            // row 1 of every screen but the closing notice
   std::int16_t wordCount = words::kWordCount;
   std::int16_t drawCounter = 1;         // turns since start or reset; triggers the reset
   words::WordNumber chosenWord = 1;     // the word of the chosen column

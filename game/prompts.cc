@@ -173,8 +173,8 @@ char AskForKey(console::Console& console, const words::HeaderLine& headerLine,
 }
 
 void AskPlayerNames(console::Console& console, const words::HeaderLine& headerLine,
-                    std::int8_t playerCount, screens::Names& names) {
-  for (std::int8_t player = 1; player <= playerCount; ++player) {
+                    screens::PlayerCount playerCount, screens::Names& names) {
+  for (screens::PlayerNumber player{1}; player <= playerCount; ++player) {
     AskPlayerName(console, player, headerLine, names);
   }
 }
@@ -182,7 +182,7 @@ void AskPlayerNames(console::Console& console, const words::HeaderLine& headerLi
 }  // namespace
 
 void RunSetupDialogue(console::Console& console, const words::HeaderLine& headerLine,
-                      std::int8_t& playerCount, screens::Names& names,
+                      screens::PlayerCount& playerCount, screens::Names& names,
                       jingle::SoundState& soundState) {
   ShowOpeningScreen(console, headerLine);
   AskPlayerCount(console, headerLine, playerCount);
@@ -204,12 +204,12 @@ void ShowOpeningScreen(console::Console& console, const words::HeaderLine& heade
 }
 
 void AskPlayerCount(console::Console& console, const words::HeaderLine& headerLine,
-                    std::int8_t& playerCount) {
+                    screens::PlayerCount& playerCount) {
   const char key = AskForKey(console, headerLine, kPlayerCountPrompt);
-  playerCount = static_cast<std::int8_t>(key - '0');
+  playerCount = screens::PlayerCount{key - '0'};
 }
 
-void AskPlayerName(console::Console& console, std::int8_t player,
+void AskPlayerName(console::Console& console, screens::PlayerNumber player,
                    const words::HeaderLine& headerLine, screens::Names& names) {
   screens::ShowHeader(console, headerLine);
   screens::SetPlayerColour(console, player);
@@ -220,8 +220,7 @@ void AskPlayerName(console::Console& console, std::int8_t player,
   console.NewLine();
   WriteLineAt(console, 14, 12, "-->");
   console.MoveCursor(18, 12);
-  names[static_cast<std::size_t>(player)] =
-      console.ReadTypedLine(static_cast<int>(screens::PlayerName::kMaxLength));
+  names[player] = console.ReadTypedLine(static_cast<int>(screens::PlayerName::kMaxLength));
 }
 
 void AskSound(console::Console& console, const words::HeaderLine& headerLine,
@@ -236,14 +235,15 @@ void AskAnotherGame(console::Console& console, const words::HeaderLine& headerLi
   playAgain = AskForKey(console, headerLine, kAnotherGamePrompt);
 }
 
-void AskSamePlayers(console::Console& console, std::int8_t& playerCount, screens::Names& names,
-                    screens::Scores& scores, const words::HeaderLine& headerLine) {
+void AskSamePlayers(console::Console& console, screens::PlayerCount& playerCount,
+                    screens::Names& names, screens::Scores& scores,
+                    const words::HeaderLine& headerLine) {
   if (AskForKey(console, headerLine, kSamePlayersPrompt) == 'N') {
     AskPlayerCount(console, headerLine, playerCount);
     AskPlayerNames(console, headerLine, playerCount, names);
   }
-  for (std::int8_t player = 1; player <= playerCount; ++player) {
-    scores[static_cast<std::size_t>(player)] = 0;
+  for (screens::PlayerNumber player{1}; player <= playerCount; ++player) {
+    scores[player] = 0;
   }
 }
 

@@ -12,19 +12,20 @@
 namespace game {
 
 void RunSetupDialogue(console::Console& console, const words::HeaderLine& headerLine,
-                      std::int8_t& playerCount, screens::Names& names,
+                      screens::PlayerCount& playerCount, screens::Names& names,
                       jingle::SoundState& soundState);
 void ShowOpeningScreen(console::Console& console, const words::HeaderLine& headerLine);
 void AskPlayerCount(console::Console& console, const words::HeaderLine& headerLine,
-                    std::int8_t& playerCount);
-void AskPlayerName(console::Console& console, std::int8_t player,
+                    screens::PlayerCount& playerCount);
+void AskPlayerName(console::Console& console, screens::PlayerNumber player,
                    const words::HeaderLine& headerLine, screens::Names& names);
 void AskSound(console::Console& console, const words::HeaderLine& headerLine,
               jingle::SoundState& soundState);
 
 void AskAnotherGame(console::Console& console, const words::HeaderLine& headerLine,
                     char& playAgain);
-void AskSamePlayers(console::Console& console, std::int8_t& playerCount, screens::Names& names,
-                    screens::Scores& scores, const words::HeaderLine& headerLine);
+void AskSamePlayers(console::Console& console, screens::PlayerCount& playerCount,
+                    screens::Names& names, screens::Scores& scores,
+                    const words::HeaderLine& headerLine);
 
 }  // namespace game

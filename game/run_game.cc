@@ -47,14 +47,15 @@ void PlayTurn(console::Console& console, GameState& s) {
 // Every player of a round is offered the same three point values.
 void PlayRound(console::Console& console, GameState& s) {
   words::DrawPointValues(console, s.pointValues);
-  for (s.currentPlayer = 1; s.currentPlayer <= s.playerCount; ++s.currentPlayer) {
+  for (s.currentPlayer = screens::PlayerNumber{1}; s.currentPlayer <= s.playerCount;
+       ++s.currentPlayer) {
     PlayTurn(console, s);
   }
-  s.currentPlayer = 1;
+  s.currentPlayer = screens::PlayerNumber{1};
 }
 
 void PlayGame(console::Console& console, GameState& s) {
-  for (s.round = 1;; ++s.round) {
+  for (s.round = screens::RoundNumber{1};; ++s.round) {
     PlayRound(console, s);
     if (s.round == kRoundsPerGame) break;
     if (s.playerCount > 1) {
@@ -67,10 +68,10 @@ void PlayGame(console::Console& console, GameState& s) {
 
 }  // namespace
 
-void InitRoster(console::Console& console, std::int8_t& playerCount, screens::Names& names,
+void InitRoster(console::Console& console, screens::PlayerCount& playerCount, screens::Names& names,
                 char& playAgain, std::int16_t& drawCounter, screens::Scores& scores) {
   console.ReseedFromClock();
-  playerCount = 0;
+  playerCount = screens::PlayerCount{0};
   for (std::size_t player = 1; player <= screens::Names::kSize; ++player) {
     names[player] = kBlankName;
     scores[player] = 0;

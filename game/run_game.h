@@ -7,7 +7,7 @@
 
 namespace game {
 
-void InitRoster(console::Console& console, std::int8_t& playerCount, screens::Names& names,
+void InitRoster(console::Console& console, screens::PlayerCount& playerCount, screens::Names& names,
                 char& playAgain, std::int16_t& drawCounter, screens::Scores& scores);
 
 // Runs the whole program on the console and ends with ExitProgram(0) after

@@ -129,10 +129,10 @@ int ReadColumnChoice(console::Console& console, std::string_view name) {
 
 }  // namespace
 
-void ShowCategoryBoard(console::Console& console, const Names& names, std::int8_t currentPlayer,
+void ShowCategoryBoard(console::Console& console, const Names& names, PlayerNumber currentPlayer,
                        const words::BoardTitles& boardTitles, const words::PointValues& pointValues,
                        const Scores& scores, const words::CandidateWords& candidateWords,
-                       const words::HeaderLine& headerLine, std::int8_t round,
+                       const words::HeaderLine& headerLine, RoundNumber round,
                        words::WordNumber& chosenWord, std::int16_t& chosenPoints) {
   const std::string_view name = names[currentPlayer];
   ShowHeader(console, headerLine);

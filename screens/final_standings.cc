@@ -106,7 +106,7 @@ void RatingPhrase(std::int16_t score, RatingText& ratingText) {
   ConvertRatingLetters(ratingText);
 }
 
-Ranking RankPlayers(std::int8_t playerCount, const Names& names, const Scores& scores) {
+Ranking RankPlayers(PlayerCount playerCount, const Names& names, const Scores& scores) {
   Ranking ranking;
   for (int p = 1; p <= 4; ++p) ranking[p] = {scores[p], names[p], p};
   if (playerCount <= 1) return ranking;
@@ -120,7 +120,7 @@ Ranking RankPlayers(std::int8_t playerCount, const Names& names, const Scores& s
   return ranking;
 }
 
-int TieCount(std::int8_t playerCount, const Ranking& ranking) {
+int TieCount(PlayerCount playerCount, const Ranking& ranking) {
   if (playerCount <= 1) return 0;
   if (ranking[1].score != ranking[2].score) return 0;
   if (playerCount <= 2 || ranking[2].score != ranking[3].score) return 2;
@@ -128,7 +128,7 @@ int TieCount(std::int8_t playerCount, const Ranking& ranking) {
   return 4;
 }
 
-void ShowFinalStandings(console::Console& console, std::int8_t playerCount, Names names,
+void ShowFinalStandings(console::Console& console, PlayerCount playerCount, Names names,
                         Scores scores, const words::HeaderLine& headerLine,
                         jingle::SoundState& soundState) {
   ShowHeader(console, headerLine);

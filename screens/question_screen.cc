@@ -104,7 +104,7 @@ void ShowWrongVerdict(console::Console& console, const words::QuestionRecord& qu
 }  // namespace
 
 void ShowQuestionScreen(console::Console& console, const words::QuestionRecord& question,
-                        std::int8_t currentPlayer, std::int16_t chosenPoints, const Names& names,
+                        PlayerNumber currentPlayer, std::int16_t chosenPoints, const Names& names,
                         const words::HeaderLine& headerLine, Scores& scores,
                         jingle::SoundState& soundState) {
   const std::string_view name = names[currentPlayer];

@@ -14,8 +14,8 @@ constexpr int PlayerRow(int player) {
 
 }  // namespace
 
-void ShowRoundSummary(console::Console& console, std::int8_t playerCount, Names names,
-                      Scores scores, std::int8_t round, const words::HeaderLine& headerLine) {
+void ShowRoundSummary(console::Console& console, PlayerCount playerCount, Names names,
+                      Scores scores, RoundNumber round, const words::HeaderLine& headerLine) {
   ShowHeader(console, headerLine);
   console.SetTextColour(kPromptColour);
   console.MoveCursor(10, 7);

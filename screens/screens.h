@@ -13,21 +13,21 @@
 
 namespace screens {
 
-void ShowCategoryBoard(console::Console& console, const Names& names, std::int8_t currentPlayer,
+void ShowCategoryBoard(console::Console& console, const Names& names, PlayerNumber currentPlayer,
                        const words::BoardTitles& boardTitles, const words::PointValues& pointValues,
                        const Scores& scores, const words::CandidateWords& candidateWords,
-                       const words::HeaderLine& headerLine, std::int8_t round,
+                       const words::HeaderLine& headerLine, RoundNumber round,
                        words::WordNumber& chosenWord, std::int16_t& chosenPoints);
 
 void ShowQuestionScreen(console::Console& console, const words::QuestionRecord& question,
-                        std::int8_t currentPlayer, std::int16_t chosenPoints, const Names& names,
+                        PlayerNumber currentPlayer, std::int16_t chosenPoints, const Names& names,
                         const words::HeaderLine& headerLine, Scores& scores,
                         jingle::SoundState& soundState);
 
-void ShowRoundSummary(console::Console& console, std::int8_t playerCount, Names names,
-                      Scores scores, std::int8_t round, const words::HeaderLine& headerLine);
+void ShowRoundSummary(console::Console& console, PlayerCount playerCount, Names names,
+                      Scores scores, RoundNumber round, const words::HeaderLine& headerLine);
 
-void ShowFinalStandings(console::Console& console, std::int8_t playerCount, Names names,
+void ShowFinalStandings(console::Console& console, PlayerCount playerCount, Names names,
                         Scores scores, const words::HeaderLine& headerLine,
                         jingle::SoundState& soundState);
 
@@ -46,9 +46,9 @@ struct RankedEntry {
 using Ranking = common::OneBased<RankedEntry, 4>;
 // Entries 1..playerCount in non-increasing score order, as the exchange pass
 // leaves them; the entries after playerCount stay as given, in player order.
-Ranking RankPlayers(std::int8_t playerCount, const Names& names, const Scores& scores);
+Ranking RankPlayers(PlayerCount playerCount, const Names& names, const Scores& scores);
 // 0 when the two best scores differ, else how many leading scores are equal
 // (2, 3 or 4), counting only entries 1..playerCount.
-int TieCount(std::int8_t playerCount, const Ranking& ranking);
+int TieCount(PlayerCount playerCount, const Ranking& ranking);
 
 }  // namespace screens

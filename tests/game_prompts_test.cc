@@ -53,7 +53,7 @@ struct KeyPromptRun {
 const std::vector<KeyPromptRun> kKeyPrompts = {
     {"PlayerCount",
      [](ScriptedConsole& console) {
-       std::int8_t playerCount = 0;
+       screens::PlayerCount playerCount{0};
        game::AskPlayerCount(console, kHeader, playerCount);
        return static_cast<char>('0' + playerCount);
      }},
@@ -72,7 +72,7 @@ const std::vector<KeyPromptRun> kKeyPrompts = {
     {"SamePlayers",
      // The answer is not kept: N shows itself by going on to the count prompt.
      [](ScriptedConsole& console) {
-       std::int8_t playerCount = 1;
+       screens::PlayerCount playerCount{1};
        screens::Names names;
        screens::Scores scores;
        try {
@@ -193,7 +193,7 @@ TEST(GameKeyPromptsTest, InvalidKeysAreWrittenBackAndThePromptWaitsAgain) {
 TEST(GameKeyPromptsTest, KeyWithoutCharacterIsInvalid) {
   ScriptedConsole console;
   console.Press(console::Key::NoCharacter()).Keys("2");
-  std::int8_t playerCount = 0;
+  screens::PlayerCount playerCount{0};
   game::AskPlayerCount(console, kHeader, playerCount);
   EXPECT_EQ(playerCount, 2);
   EXPECT_EQ(console.TextAt(29, 12), std::string("SELECTION ") + '\0' + " IS INVALID.");
@@ -225,7 +225,7 @@ TEST(GameOpeningScreenTest, PresentsTheGameAndWaitsForAnyKey) {
 
 TEST(GamePlayerNameTest, EachPlayerIsAskedInTheirColour) {
   const int kColours[] = {15, 13, 10, 14};
-  for (std::int8_t player = 1; player <= 4; ++player) {
+  for (screens::PlayerNumber player{1}; player <= 4; ++player) {
     SCOPED_TRACE(testing::Message() << "player " << int{player});
     ScriptedConsole console;
     console.Keys("Ann");
@@ -259,7 +259,7 @@ TEST(GamePlayerNameTest, KeepsAtMostThirtyCharactersAndAcceptsAnEmptyName) {
     console.TypeLine(c.typed);
     screens::Names names;
     names[2] = "old name";
-    game::AskPlayerName(console, 2, kHeader, names);
+    game::AskPlayerName(console, screens::PlayerNumber{2}, kHeader, names);
     EXPECT_EQ(names[2].View(), c.stored);
     EXPECT_EQ(names[1].View(), "");
     EXPECT_EQ(console.KeysLeft(), 0u);
@@ -269,7 +269,7 @@ TEST(GamePlayerNameTest, KeepsAtMostThirtyCharactersAndAcceptsAnEmptyName) {
 TEST(GameSetupDialogueTest, AsksCountThenOneNamePerPlayerThenSound) {
   ScriptedConsole console;
   console.Keys(" ").Keys("3").TypeLine("Anna").TypeLine("Ben").TypeLine("Cem").Keys("y");
-  std::int8_t playerCount = 0;
+  screens::PlayerCount playerCount{0};
   screens::Names names;
   names[4] = "untouched";
   jingle::SoundState soundState = 'N';
@@ -288,7 +288,7 @@ TEST(GameSetupDialogueTest, AsksCountThenOneNamePerPlayerThenSound) {
 TEST(GameSamePlayersTest, ZeroesTheScoresOfThePlayersWhoGoOn) {
   struct Case {
     std::string keys;
-    std::int8_t playerCount;
+    int playerCount;
     std::vector<std::string> names;
     std::vector<std::int16_t> scores;
   };
@@ -300,7 +300,7 @@ TEST(GameSamePlayersTest, ZeroesTheScoresOfThePlayersWhoGoOn) {
     SCOPED_TRACE(c.keys);
     ScriptedConsole console;
     console.Keys(c.keys);
-    std::int8_t playerCount = 4;
+    screens::PlayerCount playerCount{4};
     screens::Names names;
     screens::Scores scores;
     for (std::size_t p = 1; p <= 4; ++p) {

@@ -235,7 +235,7 @@ TEST(GameRunGameTest, UsedWordsAreFreedOnTurn311AndEvery310TurnsAfter) {
 
 TEST(GameInitRosterTest, ClearsTheRosterAndReseeds) {
   ScriptedConsole console;
-  std::int8_t playerCount = 3;
+  screens::PlayerCount playerCount{3};
   screens::Names names;
   screens::Scores scores;
   for (std::size_t p = 1; p <= 4; ++p) {

@@ -14,7 +14,7 @@ namespace {
 
 using testing_support::ScriptedConsole;
 
-constexpr int kOneRound = 1;
+constexpr screens::RoundNumber kOneRound{1};
 const words::HeaderLine kHeader(std::string_view("HEADER"));
 
 // The row as the terminal shows it, for failure messages.
@@ -82,7 +82,8 @@ TEST(AsciiSpellingTest, EveryWordOnTheQuestionScreen) {
       console.Keys("A ");
       screens::Scores scores{};
       jingle::SoundState sound = 'N';
-      screens::ShowQuestionScreen(console, record, 1, 25, names, kHeader, scores, sound);
+      screens::ShowQuestionScreen(console, record, screens::PlayerNumber{1}, 25, names, kHeader,
+                                  scores, sound);
       ExpectEveryGermanLetterSpelledInFull(console.Screen());
       if (HasFailure()) return;
     }
@@ -106,8 +107,8 @@ TEST(AsciiSpellingTest, EveryCategoryTitleOnTheBoard) {
     std::int16_t chosenPoints = 0;
     ScriptedConsole console;
     console.Keys("1");
-    screens::ShowCategoryBoard(console, names, 1, titles, points, scores, candidates, kHeader,
-                               kOneRound, chosen, chosenPoints);
+    screens::ShowCategoryBoard(console, names, screens::PlayerNumber{1}, titles, points, scores,
+                               candidates, kHeader, kOneRound, chosen, chosenPoints);
     ExpectEveryGermanLetterSpelledInFull(console.Screen());
   }
 }
@@ -124,7 +125,7 @@ TEST(AsciiSpellingTest, EveryRatingInTheFinalStandings) {
     ScriptedConsole console;
     console.Keys(" ");
     jingle::SoundState sound = 'N';
-    screens::ShowFinalStandings(console, 1, players, scores, kHeader, sound);
+    screens::ShowFinalStandings(console, screens::PlayerCount{1}, players, scores, kHeader, sound);
     ExpectEveryGermanLetterSpelledInFull(console.Screen());
   }
 }

@@ -39,12 +39,13 @@ class BoardTest : public testing::Test {
 
   void Show() {
     screens::ShowCategoryBoard(console, names, player, boardTitles, pointValues, scores,
-                               candidateWords, headerLine, 7, chosenWord, chosenPoints);
+                               candidateWords, headerLine, screens::RoundNumber{7}, chosenWord,
+                               chosenPoints);
   }
 
   ScriptedConsole console;
   screens::Names names;
-  std::int8_t player = 2;
+  screens::PlayerNumber player{2};
   words::BoardTitles boardTitles;
   words::PointValues pointValues;
   screens::Scores scores;

@@ -34,7 +34,7 @@ screens::Names NamesOfFour() {
 
 TEST(RankPlayersTest, ExchangePassOrderAndTieCount) {
   const struct {
-    std::int8_t playerCount;
+    int playerCount;
     std::vector<std::int16_t> scores;
     std::vector<int> players;  // all four entries, after the pass
     int tieCount;
@@ -54,14 +54,15 @@ TEST(RankPlayersTest, ExchangePassOrderAndTieCount) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.scores) + " of " + std::to_string(c.playerCount));
     const screens::Scores scores = ScoresOf(c.scores);
-    const screens::Ranking ranking = screens::RankPlayers(c.playerCount, names, scores);
+    const screens::Ranking ranking =
+        screens::RankPlayers(screens::PlayerCount{c.playerCount}, names, scores);
     for (int k = 1; k <= 4; ++k) {
       const int player = c.players[static_cast<std::size_t>(k - 1)];
       EXPECT_EQ(ranking[k].player, player) << "entry " << k;
       EXPECT_EQ(ranking[k].score, scores[player]) << "entry " << k;
       EXPECT_EQ(ranking[k].name, names[player]) << "entry " << k;
     }
-    EXPECT_EQ(screens::TieCount(c.playerCount, ranking), c.tieCount);
+    EXPECT_EQ(screens::TieCount(screens::PlayerCount{c.playerCount}, ranking), c.tieCount);
   }
 }
 
@@ -157,10 +158,11 @@ class ToneWatchingConsole : public ScriptedConsole {
 
 class FinalStandingsTest : public testing::Test {
  protected:
-  void Show(std::int8_t playerCount, std::vector<std::int16_t> values) {
+  void Show(int playerCount, std::vector<std::int16_t> values) {
     scores = ScoresOf(std::move(values));
     console.Keys("x");
-    screens::ShowFinalStandings(console, playerCount, names, scores, headerLine, soundState);
+    screens::ShowFinalStandings(console, screens::PlayerCount{playerCount}, names, scores,
+                                headerLine, soundState);
     EXPECT_EQ(console.KeysLeft(), 0u);
   }
 

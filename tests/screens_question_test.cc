@@ -58,8 +58,8 @@ class QuestionScreenTest : public testing::Test {
   }
 
   void Show() {
-    screens::ShowQuestionScreen(console, question, 3, chosenPoints, names, headerLine, scores,
-                                soundState);
+    screens::ShowQuestionScreen(console, question, screens::PlayerNumber{3}, chosenPoints, names,
+                                headerLine, scores, soundState);
   }
 
   void ExpectRows(const std::vector<std::pair<int, std::string>>& rows) {
@@ -218,8 +218,8 @@ TEST_F(QuestionScreenTest, APhrasePlaysOnlyForARightAnswerWithSoundOn) {
     ToneWatchingConsole watching;
     soundState = c.before;
     watching.Keys(c.keys);
-    screens::ShowQuestionScreen(watching, question, 3, chosenPoints, names, headerLine, scores,
-                                soundState);
+    screens::ShowQuestionScreen(watching, question, screens::PlayerNumber{3}, chosenPoints, names,
+                                headerLine, scores, soundState);
     EXPECT_EQ(TonesOf(watching), c.tones);
     EXPECT_EQ(soundState, c.after);
     EXPECT_FALSE(watching.ToneSounding());

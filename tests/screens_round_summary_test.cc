@@ -25,7 +25,8 @@ TEST(RoundSummaryTest, TwoPlayersInPlayerOrderAndNothingForTheOthers) {
   names[3] = "LEFT OVER";
   scores[2] = 35;
   scores[3] = 120;
-  screens::ShowRoundSummary(console, 2, names, scores, 3, kHeader);
+  screens::ShowRoundSummary(console, screens::PlayerCount{2}, names, scores,
+                            screens::RoundNumber{3}, kHeader);
 
   const std::string expected[] = {
       Line(1, "WORTFINK - GERMAN WORDS"),
@@ -83,7 +84,8 @@ TEST(RoundSummaryTest, FourPlayersFillEveryOtherRowWithoutWrapping) {
   scores[2] = 5;
   scores[3] = 10;
   scores[4] = 0;
-  screens::ShowRoundSummary(console, 4, names, scores, 9, kHeader);
+  screens::ShowRoundSummary(console, screens::PlayerCount{4}, names, scores,
+                            screens::RoundNumber{9}, kHeader);
 
   EXPECT_EQ(console.Row(7), Line(10, "AT THE END OF ROUND 9:"));
   const struct {
