@@ -44,6 +44,8 @@ class KeyDecoder {
   // Bytes from 0x80 up are read in the charset the terminal shows: UTF-8, or
   // one byte a character read as Latin-1 (kLatin1 and kAscii alike).
   explicit KeyDecoder(Charset charset = Charset::kUtf8) : charset_(charset) {}
+  // From the next byte on.
+  void SetCharset(Charset charset) { charset_ = charset; }
 
   void Feed(std::uint8_t byte);
   void Feed(std::span<const std::uint8_t> bytes);

@@ -53,6 +53,11 @@ class Renderer {
   // draws it again, as after a resume or when something else may have
   // written to the terminal.
   void Invalidate();
+  // Another charset from the next frame on, which draws the screen again.
+  void SetCharset(Charset charset) {
+    charset_ = charset;
+    Invalidate();
+  }
 
   // Appends to out the bytes that make the terminal show the model at the top
   // left of the window, with the cursor at the model's cursor, shown or

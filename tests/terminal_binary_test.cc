@@ -46,6 +46,7 @@ struct Options {
   std::string typedAhead;               // written to the pty before the game starts
   int ignoredSignal = 0;                // ignored when the game starts (SIGHUP: as under nohup)
   bool interactiveShell = false;        // bash with job control instead of the game
+  const char* lang = "C.UTF-8";         // LANG; nullptr: unset
 };
 
 // One run of the binary. stderr goes to a pipe of its own (a shell's to the
@@ -67,7 +68,7 @@ class GameProcess {
       ADD_FAILURE() << "pipe";
       return;
     }
-    const std::vector<std::string> environment = Environment(options.term);
+    const std::vector<std::string> environment = Environment(options.term, options.lang);
     std::vector<char*> envp;
     for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
@@ -140,8 +141,9 @@ class GameProcess {
   }
 
   // Output seen so far, from the given offset on, contains text.
-  bool WaitForOutput(std::string_view text, std::size_t from = 0) {
-    const auto end = Clock::now() + kDeadline;
+  bool WaitForOutput(std::string_view text, std::size_t from = 0,
+                     Clock::duration deadline = kDeadline) {
+    const auto end = Clock::now() + deadline;
     while (Clock::now() < end) {
       if (output_.find(text, from) != std::string::npos) return true;
       Drain(20);
@@ -233,7 +235,7 @@ class GameProcess {
   }
 
  private:
-  static std::vector<std::string> Environment(const char* term) {
+  static std::vector<std::string> Environment(const char* term, const char* lang) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string_view text(*entry);
@@ -242,7 +244,7 @@ class GameProcess {
       }
       environment.emplace_back(text);
     }
-    environment.emplace_back("LANG=C.UTF-8");
+    if (lang != nullptr) environment.emplace_back(std::string("LANG=") + lang);
     environment.emplace_back("PS1=ready$ ");
     if (term != nullptr) environment.emplace_back(std::string("TERM=") + term);
     return environment;
@@ -435,6 +437,47 @@ TEST(TerminalBinaryTest, KeysTypedBeforeStartAreKept) {
   options.typedAhead = "x";
   GameProcess game(options);
   EXPECT_TRUE(game.WaitForOutput("PLAYERS")) << game.Output();
+}
+
+// With LANG unset the game asks the terminal whether it is UTF-8 and then
+// reads the name and shows it in what the terminal answered; the answer
+// never counts as the key that leaves the opening screen. With a UTF-8
+// locale nothing is asked.
+TEST(TerminalBinaryTest, WithoutAUtf8LocaleTheTerminalIsAsked) {
+  const struct {
+    const char* name;
+    const char* lang;
+    const char* answer;  // nullptr: none
+    const char* typedName;
+    const char* shownName;
+  } cases[] = {
+      {"UTF-8 terminal", nullptr, "\x1b[1;2R", "J\xc3\xbcrg", "J\xc3\xbcrg"},
+      {"8-bit terminal", nullptr, "\x1b[1;3R", "J\xfcrg", "Juerg"},
+      {"no answer", nullptr, nullptr, "J\xfcrg", "Juerg"},
+      {"UTF-8 locale", "C.UTF-8", nullptr, "J\xc3\xbcrg", "J\xc3\xbcrg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options options;
+    options.lang = c.lang;
+    GameProcess game(options);
+    if (c.answer != nullptr) {
+      EXPECT_TRUE(game.WaitForOutput("\x1b[6n", 0, std::chrono::seconds(1))) << game.Output();
+      game.Type(c.answer);
+    }
+    ASSERT_TRUE(game.WaitForOutput(kOpeningText)) << game.Output();
+    EXPECT_EQ(game.Output().find("\x1b[6n") != std::string::npos, c.lang == nullptr);
+    EXPECT_FALSE(game.WaitForOutput("PLAYERS", 0, std::chrono::milliseconds(300)))
+        << "the answer was taken as a key";
+    game.Type(" ");
+    ASSERT_TRUE(game.WaitForOutput("PLAYERS"));
+    game.Type("1");
+    ASSERT_TRUE(game.WaitForOutput("TYPE THE NAME"));
+    game.Type(std::string(c.typedName) + "\r");
+    ASSERT_TRUE(game.WaitForOutput("SOUND"));
+    game.Type("N");
+    EXPECT_TRUE(game.WaitForOutput(std::string("PLAYER 1 : ") + c.shownName)) << game.Output();
+  }
 }
 
 // A resize and a resume both redraw the whole screen from the model; a

@@ -16,10 +16,12 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "console/terminal/charset_probe.h"
 #include "console/terminal/terminal.h"
 
 namespace {
@@ -52,6 +54,8 @@ class TerminalConsoleTest : public ::testing::Test {
     size.ws_row = 25;
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     tcgetattr(slave_, &before_);
+    stop_ = false;
+    output_.clear();
     reader_ = std::thread([this] { ReadMaster(); });
   }
 
@@ -108,6 +112,22 @@ class TerminalConsoleTest : public ::testing::Test {
     return output_;
   }
 
+  // Output contains text within five seconds.
+  bool WaitForOutput(std::string_view text) {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Output().find(text) == std::string::npos && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return Output().find(text) != std::string::npos;
+  }
+
+  // Played as the terminal: sent once the console asks for the cursor
+  // position.
+  void AnswerCursorRequest(std::string answer) {
+    std::lock_guard lock(mutex_);
+    answer_ = std::move(answer);
+  }
+
   bool SameSettingsAsBefore() const {
     termios now{};
     tcgetattr(slave_, &now);
@@ -141,6 +161,11 @@ class TerminalConsoleTest : public ::testing::Test {
       if (got <= 0) continue;
       std::lock_guard lock(mutex_);
       output_.append(buffer, static_cast<std::size_t>(got));
+      if (!answer_.empty() && output_.find("\x1b[6n") != std::string::npos) {
+        ASSERT_EQ(write(master_, answer_.data(), answer_.size()),
+                  static_cast<ssize_t>(answer_.size()));
+        answer_.clear();
+      }
     }
   }
 
@@ -155,6 +180,7 @@ class TerminalConsoleTest : public ::testing::Test {
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::string output_;
+  std::string answer_;
 };
 
 TEST_F(TerminalConsoleTest, KeysArriveAsTheGameReadsThem) {
@@ -197,6 +223,97 @@ TEST_F(TerminalConsoleTest, TypedLineIsEchoedAsGlyphsNeverAsControls) {
   EXPECT_EQ(output.find('\x01'), std::string::npos);
   EXPECT_EQ(output.find("\xc2\x9b"), std::string::npos);
   EXPECT_EQ(output.find("\x1b\x1b"), std::string::npos);
+}
+
+TEST(CursorReportTest, TheFirstCompleteReportIsTakenOut) {
+  const struct {
+    const char* bytes;
+    std::optional<int> column;
+    const char* left;
+  } cases[] = {
+      {"\x1b[1;2R", 2, ""},
+      {"7\x1b[24;3Rx", 3, "7x"},
+      {"\x1b[A\x1b[12;80R", 80, "\x1b[A"},
+      {"\x1b[1;2", std::nullopt, "\x1b[1;2"},
+      {"\x1b[;2R\x1b[3R\x1b[1;R", std::nullopt, "\x1b[;2R\x1b[3R\x1b[1;R"},
+      {"\x1b[1;2~", std::nullopt, "\x1b[1;2~"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = c.bytes;
+    SCOPED_TRACE(bytes.substr(1));
+    EXPECT_EQ(console::ExtractCursorReport(bytes), c.column);
+    EXPECT_EQ(bytes, c.left);
+  }
+}
+
+// Where the environment does not say UTF-8 the console asks the terminal
+// and then reads and writes in what it answered: a typed "ü" comes in as
+// the terminal sends it and goes out as it shows it. The answer itself is
+// never a key, and a key typed before it is kept.
+TEST_F(TerminalConsoleTest, TheTerminalsAnswerSetsTheCharsetBothWays) {
+  using console::Charset;
+  const struct {
+    const char* name;
+    Charset fromEnvironment;
+    const char* answer;  // empty: the terminal does not answer
+    const char* typedU;  // how this terminal sends "ü"
+    const char* shownU;  // how the console writes it
+  } cases[] = {
+      {"LANG unset, UTF-8 terminal", Charset::kAscii, "\x1b[3;2R", "\xc3\xbc", "\xc3\xbc"},
+      {"LANG unset, 8-bit terminal", Charset::kAscii, "\x1b[3;3R", "\xfc", "ue"},
+      {"LANG unset, no answer", Charset::kAscii, "", "\xfc", "ue"},
+      {"Latin-1 locale, Latin-1 terminal", Charset::kLatin1, "\x1b[3;3R", "\xfc", "\xfc"},
+      {"Latin-1 locale, UTF-8 terminal", Charset::kLatin1, "\x1b[3;2R", "\xc3\xbc", "\xc3\xbc"},
+      {"Latin-1 locale, no answer", Charset::kLatin1, "", "\xfc", "\xfc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();  // a terminal of its own
+    AnswerCursorRequest(c.answer);
+    Type("7");
+    const auto start = Clock::now();
+    TerminalConsole console(slave_, slave_, speaker_, c.fromEnvironment);
+    std::printf("%s: started after %.1f ms\n", c.name, MsSince(start));
+    EXPECT_LT(MsSince(start), 2000);
+    EXPECT_NE(Output().find(console::kCharsetProbe), std::string::npos);
+    // Two spare keys at the end, so that a lost key fails instead of waiting.
+    Type(std::string(c.typedU) + "x!!");
+    EXPECT_EQ(console.ReadKeystroke(), '7');
+    EXPECT_EQ(console.ReadKeystroke(), '\x81');
+    EXPECT_EQ(console.ReadKeystroke(), 'x');
+    console.MoveCursor(1, 5);
+    console.WriteText("<\x81>");
+    EXPECT_EQ(console.ReadKeystroke(), '!');
+    EXPECT_TRUE(WaitForOutput(std::string("<") + c.shownU + ">"));
+  }
+}
+
+// On a slow link the answer comes after the probe gave up: from then on the
+// console reads and writes UTF-8, and draws the whole screen again.
+TEST_F(TerminalConsoleTest, ALateAnswerStillTurnsTheConsoleToUtf8) {
+  TerminalConsole console(slave_, slave_, speaker_, console::Charset::kAscii);
+  console.WriteText("<\x81>");
+  Type("\xfc");
+  EXPECT_EQ(console.ReadKeystroke(), '\x81');
+  EXPECT_TRUE(WaitForOutput("<ue>"));
+  Type("\x1b[3;2Ry");
+  EXPECT_EQ(console.ReadKeystroke(), 'y') << "the answer was read as a key";
+  const std::size_t before = Output().size();
+  Type("\xc3\xbc");
+  EXPECT_EQ(console.ReadKeystroke(), '\x81');
+  EXPECT_TRUE(WaitForOutput("<\xc3\xbc>"));
+  EXPECT_NE(Output().find("\x1b[2J", before), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, AUtf8EnvironmentAsksNothing) {
+  AnswerCursorRequest("\x1b[3;3R");
+  TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
+  console.WriteText("\x81");
+  Type("\xc3\xbc");
+  EXPECT_EQ(console.ReadKeystroke(), '\x81');
+  EXPECT_TRUE(WaitForOutput("\xc3\xbc"));
+  EXPECT_EQ(Output().find("\x1b[6n"), std::string::npos);
 }
 
 TEST_F(TerminalConsoleTest, WaitLastsAtLeastItsTime) {

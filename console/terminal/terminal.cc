@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -51,16 +52,25 @@ std::string_view TerminalProblem(int inputFd, int outputFd, const char* term) {
   return {};
 }
 
-TerminalConsole::TerminalConsole(int inputFd, int outputFd, Speaker& speaker, Charset charset,
-                                 EraseColour erase)
+TerminalConsole::TerminalConsole(int inputFd, int outputFd, Speaker& speaker,
+                                 Charset fromEnvironment, EraseColour erase)
     : session_(inputFd, outputFd),
       speaker_(speaker),
-      decoder_(charset),
-      renderer_(charset, erase),
+      decoder_(fromEnvironment),
+      renderer_(fromEnvironment, erase),
       inputFd_(inputFd),
       outputFd_(outputFd),
       decoderClockNs_(MonotonicNs()) {
   TakeTerminal();
+  AskCharset(fromEnvironment);
+}
+
+// Raw already, so the answer is neither echoed nor held for a line; before
+// the first frame, which draws over the probe's letter.
+void TerminalConsole::AskCharset(Charset fromEnvironment) {
+  probed_ = ProbeCharset(session_, inputFd_, signals_.WakeFd(), fromEnvironment);
+  decoder_.SetCharset(probed_.charset);
+  renderer_.SetCharset(probed_.charset);
 }
 
 void TerminalConsole::ReseedFromClock() {
@@ -101,6 +111,7 @@ void TerminalConsole::WaitMilliseconds(int count) {
 
 void TerminalConsole::DiscardPendingKeys() {
   if (onTerminal_) tcflush(inputFd_, TCIFLUSH);  // from the background it would stop the game
+  probed_.typedAhead.clear();
   decoder_.Clear();
 }
 
@@ -125,9 +136,10 @@ void TerminalConsole::Present() {
 
 void TerminalConsole::AwaitInput(std::optional<std::int64_t> timeoutNs) {
   if (signals_.Holding()) return;  // collected during a write, not yet served
+  if (!probed_.typedAhead.empty() && decoder_.HasRoomForFeed()) return FeedTypedAhead();
   pollfd watched[2] = {{signals_.WakeFd(), POLLIN, 0}, {inputFd_, POLLIN, 0}};
   // With the queue nearly full, input waits in the terminal until keys are read.
-  const nfds_t count = decoder_.HasRoomForFeed() ? 2 : 1;
+  const nfds_t count = decoder_.HasRoomForFeed() && probed_.typedAhead.empty() ? 2 : 1;
   const timespec timeout = ToTimespec(timeoutNs.value_or(0));
   const int ready = ppoll(watched, count, timeoutNs ? &timeout : nullptr, nullptr);
   if (ready < 0 && errno != EINTR) TerminalLost(WithReason("wortfink: cannot wait for input"));
@@ -140,6 +152,7 @@ void TerminalConsole::ReadInput() {
   if (got > 0) {
     decoder_.Feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(got)));
     decoderClockNs_ = MonotonicNs();
+    TakeLateProbeAnswer();
     DropKeysBehindNotice();
     return;
   }
@@ -147,6 +160,31 @@ void TerminalConsole::ReadInput() {
   // A closed terminal reads EIO once and end of input after that.
   TerminalLost(got == 0 ? std::string("wortfink: end of input, the terminal was closed")
                         : WithReason("wortfink: cannot read from the terminal"));
+}
+
+// Keys read along with the probe's answer come first, in the order typed.
+void TerminalConsole::FeedTypedAhead() {
+  std::string& typedAhead = probed_.typedAhead;
+  const std::size_t size = std::min(typedAhead.size(), KeyDecoder::kMaxFeed);
+  decoder_.Feed({reinterpret_cast<const std::uint8_t*>(typedAhead.data()), size});
+  typedAhead.erase(0, size);
+  decoderClockNs_ = MonotonicNs();
+  TakeLateProbeAnswer();
+  DropKeysBehindNotice();
+}
+
+// On a slow link the probe's answer may come after its timeout. It still
+// counts: a UTF-8 terminal is read and drawn in UTF-8 from then on. The game
+// asks nothing else, so any cursor report is that answer.
+void TerminalConsole::TakeLateProbeAnswer() {
+  const std::optional<CursorReport> report = decoder_.TakeCursorReport();
+  if (!report || probed_.answered) return;
+  probed_.answered = true;
+  const Charset charset = CharsetFromProbe(probed_.charset, report->column);
+  if (charset == probed_.charset) return;
+  probed_.charset = charset;
+  decoder_.SetCharset(charset);
+  renderer_.SetCharset(charset);
 }
 
 // Behind the notice the player cannot see what a key would do. Dropped as

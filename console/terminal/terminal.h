@@ -15,6 +15,7 @@
 #include "console/random.h"
 #include "console/renderer.h"
 #include "console/speaker.h"
+#include "console/terminal/charset_probe.h"
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminal_signals.h"
 #include "console/wait_deadlines.h"
@@ -47,8 +48,11 @@ class TerminalConsole final : public Console {
  public:
   // Installs the signal handlers and enters raw mode on inputFd, once in the
   // foreground; throws ProgramExit (code 1) when inputFd is not a terminal.
-  // The speaker must outlive the console.
-  TerminalConsole(int inputFd, int outputFd, Speaker& speaker, Charset charset,
+  // Where the charset the environment names is not UTF-8, asks the terminal
+  // (ProbeCharset) and reads and writes in what it answers; an answer that
+  // comes late still turns the console to UTF-8. The speaker must outlive
+  // the console.
+  TerminalConsole(int inputFd, int outputFd, Speaker& speaker, Charset fromEnvironment,
                   EraseColour erase = EraseColour::kCurrentBackground);
   ~TerminalConsole() override = default;
 
@@ -71,6 +75,9 @@ class TerminalConsole final : public Console {
   // what arrived to the decoder.
   void AwaitInput(std::optional<std::int64_t> timeoutNs);
   void ReadInput();
+  void AskCharset(Charset fromEnvironment);
+  void FeedTypedAhead();
+  void TakeLateProbeAnswer();
   void DropKeysBehindNotice();
   void ReadInputBehindNotice();
   void LetDecoderTimePass();
@@ -87,6 +94,9 @@ class TerminalConsole final : public Console {
   SignalWatch signals_;
   TerminalSession session_;
   Speaker& speaker_;
+  // What the terminal answered; its keys typed ahead go to the decoder
+  // before any new input is read.
+  ProbedCharset probed_;
   KeyDecoder decoder_;
   Renderer renderer_;
   RandomGenerator random_;
