@@ -488,7 +488,7 @@ def exit_sighup_by_closing_the_pane(program):
         g.setup(["Hal"])
         g.board(1, "Hal", 0, 1)
         result = hang_up(t)
-        assert result["exit_code"] == 1 or result["signal"] == 1, result
+        assert result["exit_code"] == 1, result
 
 
 @scenario

@@ -168,19 +168,19 @@ class Terminal:
         program = os.path.realpath(self.program)
         proc = "/proc/%d/" % self.pid
 
-        def running():
+        def started():
+            # Until exec has laid out the new stack, environ reads empty.
             try:
-                return "program" if os.readlink(proc + "exe") == program else None
+                if os.readlink(proc + "exe") != program:
+                    return None
+                with open(proc + "environ", "rb") as f:
+                    entries = f.read().decode(errors="surrogateescape").split("\0")
             except OSError:
                 return "gone"
-        if self.poll(running, "the program to start") == "program":
-            try:
-                with open(proc + "environ", "rb") as f:
-                    entries = f.read().decode().split("\0")
-                if os.readlink(proc + "exe") == program:
-                    return dict(e.split("=", 1) for e in entries if "=" in e)
-            except OSError:
-                pass
+            return dict(e.split("=", 1) for e in entries if "=" in e) or None
+        environ = self.poll(started, "the program to start")
+        if environ != "gone":
+            return environ
         return json.loads(self.poll(lambda: _read(self.result_path + ".env"),
                                     "the environment the wrapper started the program with"))
 
