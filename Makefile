@@ -47,12 +47,13 @@ test-deps:
 	tools/install-deps build test e2e fuzz package web browser
 
 # Installs under PREFIX: the game to PREFIX/games, its manual page to
-# PREFIX/share/man/man6 (DESTDIR is honoured).
+# PREFIX/share/man/man6, copyright and changelog to PREFIX/share/doc/wortfink
+# (DESTDIR is honoured).
 PREFIX ?= /usr/local
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A Debian package (section games) in $(BUILD)/.
+# A Debian package (section games) in $(BUILD)/; make test runs lintian on it.
 package: all
 	tools/install-deps package
 	cd $(BUILD) && cpack -G DEB

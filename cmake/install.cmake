@@ -1,19 +1,77 @@
 # Install rules and the Debian package: the game to a games directory, its
-# manual page to section 6. Included from the top-level CMakeLists.txt.
+# manual page to section 6, the licence and the changelog to its doc
+# directory. Included from the top-level CMakeLists.txt.
 include(GNUInstallDirs)
 
 set(WORTFINK_GAMESDIR "games" CACHE STRING
     "Directory for the game binary, relative to the install prefix (/usr/games under /usr)")
 
+# Manual page and changelog go compressed, as Debian ships them; -n keeps
+# the file name and time out, so the same input gives the same bytes.
+find_program(WORTFINK_GZIP gzip REQUIRED)
+function(wortfink_gzip source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${WORTFINK_GZIP} -9 -n -c ${source} > ${output}
+    DEPENDS ${source} VERBATIM)
+endfunction()
+set(manual_gz ${PROJECT_BINARY_DIR}/wortfink.6.gz)
+set(changelog_gz ${PROJECT_BINARY_DIR}/changelog.gz)
+wortfink_gzip(${PROJECT_SOURCE_DIR}/docs/wortfink.6 ${manual_gz})
+wortfink_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${changelog_gz})
+add_custom_target(wortfink_docs ALL DEPENDS ${manual_gz} ${changelog_gz})
+
+# The changelog's newest entry names the version being built.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^wortfink \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog: the newest entry is not for ${PROJECT_VERSION}: ${newest}")
+endif()
+
+# The machine-readable copyright file, made from LICENSE: its copyright line,
+# and the permission notice below it as the Expat licence text.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+if(NOT license MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.*)$")
+  message(FATAL_ERROR "LICENSE: no copyright line followed by the licence text")
+endif()
+set(holder "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" notice)
+string(REGEX REPLACE "\n\n" "\n.\n" notice "${notice}")
+string(REGEX REPLACE "\n" "\n " notice "${notice}")
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/copyright @ONLY CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: wortfink
+
+Files: *
+Copyright: @holder@
+License: Expat
+ @notice@
+")
+
 install(TARGETS wortfink RUNTIME DESTINATION ${WORTFINK_GAMESDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/wortfink.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# A stripped install (the package's) also drops the compiler's notes, as
+# Debian's own packages do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${WORTFINK_GAMESDIR}/wortfink\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
+install(FILES ${manual_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PROJECT_BINARY_DIR}/copyright ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME wortfink)
 set(CPACK_PACKAGE_VENDOR "Wortfink developers")
+# A placeholder until the project has an address of its own.
 set(CPACK_PACKAGE_CONTACT "Wortfink developers <wortfink@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "German vocabulary quiz for one to four players in a terminal")
-set(CPACK_PACKAGE_DESCRIPTION "Ten rounds of a category board and three-choice questions on \
-312 German words, with round summaries, final rankings and a melody on correct answers.")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Wortfink is a quiz for beginners in German. One to four players or teams
+share one keyboard and take turns for ten rounds: each picks one of three
+categories on a board, for 5 to 25 points, and answers a three-choice
+question on one of 312 German words, either the German word for an English
+one or the English word for a German one. Every answer is explained, the
+scores are listed between rounds, and after round ten the players are ranked
+and rated in German. A melody plays on every right answer.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -21,4 +79,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Fills Depends from the libraries the binary links; needs dpkg-shlibdeps (dpkg-dev).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The sound library is loaded at run time, so no scan finds it; Debian 13
+# names it libasound2t64, Debian 12 libasound2.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libasound2t64 | libasound2")
+set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -6,7 +6,9 @@
 # package that a release renamed (a t64 library, a compiler version) is named
 # by an unversioned name both releases have.
 
-BUILD_PACKAGES="g++ cmake make libasound2-dev"
+# The game; dpkg-buildflags (dpkg-dev) gives a release build Debian's
+# hardening flags.
+BUILD_PACKAGES="g++ cmake make libasound2-dev dpkg-dev"
 TEST_PACKAGES="libgtest-dev"
 # The end-to-end scenarios: tmux and GNU screen, Debian's python3, groff for
 # the manual page.
@@ -14,8 +16,8 @@ E2E_PACKAGES="tmux screen python3 groff-base"
 # libFuzzer's runtime for the default clang of the release.
 FUZZ_PACKAGES="clang libclang-rt-dev"
 BENCH_PACKAGES="gcc libbenchmark-dev"
-# cpack's dependency scan: dpkg-shlibdeps and file.
-PACKAGE_PACKAGES="dpkg-dev file"
+# cpack's dependency scan (dpkg-shlibdeps, file), and lintian on its output.
+PACKAGE_PACKAGES="dpkg-dev file lintian"
 SCREENSHOT_PACKAGES="tmux python3 python3-pil fonts-dejavu-core"
 # The live sound test: a private PulseAudio server, parec, and ALSA's pulse plugin.
 SOUND_LIVE_PACKAGES="pulseaudio pulseaudio-utils libasound2-plugins"

@@ -3,6 +3,7 @@
 Usage: scenarios.py WORTFINK NAME   (one scenario; ctest runs each by name)
        scenarios.py WORTFINK --list
 """
+import gzip
 import os
 import re
 import subprocess
@@ -521,11 +522,12 @@ def installed_binary(program):
         subprocess.run(["cmake", "--install", build_dir, "--prefix", prefix], check=True,
                        capture_output=True)
         installed = os.path.join(prefix, "games", "wortfink")
-        manual = os.path.join(prefix, "share", "man", "man6", "wortfink.6")
+        manual = os.path.join(prefix, "share", "man", "man6", "wortfink.6.gz")
         assert os.access(installed, os.X_OK), "no game at " + installed
         assert os.path.isfile(manual), "no manual page at " + manual
-        lint = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", manual],
-                              capture_output=True, text=True)
+        with gzip.open(manual, "rt") as page:
+            lint = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z"], input=page.read(),
+                                  capture_output=True, text=True)
         assert lint.returncode == 0 and not lint.stderr, "manual page warnings: " + lint.stderr
         with Terminal(installed) as t:
             g = Game(t.go())
