@@ -58,13 +58,14 @@ package: all
 	tools/install-deps package
 	cd $(BUILD) && cpack -G DEB
 
-# Prints every figure of bench/ side by side with the C reference program.
+# Prints every figure of bench/ side by side with the C reference program,
+# and the page's against a reference page in headless Chromium.
 BENCH_BUILD ?= build-bench
-bench:
-	tools/install-deps build bench
+bench: web
+	tools/install-deps build bench browser
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DWORTFINK_TESTS=OFF -DWORTFINK_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	bench/run $(BENCH_BUILD)
+	bench/run $(BENCH_BUILD) $(WEB_BUILD)
 
 # Runs each libFuzzer target for FUZZ_SECONDS; new inputs collect in fuzz-out/.
 FUZZ_BUILD ?= build-fuzz
@@ -73,10 +74,12 @@ fuzz:
 	tools/install-deps build fuzz
 	tests/fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) fuzz-out
 
-# The README's PNG screenshots, from a real game in tmux.
-screenshots: all
-	tools/install-deps screenshot
+# The README's PNG screenshots, from a real game in tmux, and of the page in
+# headless Chromium.
+screenshots: all web
+	tools/install-deps screenshot browser
 	tools/screenshots $(BUILD)/wortfink docs
+	tools/web-screenshot $(WEB_BUILD) docs/web.png
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

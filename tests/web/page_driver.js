@@ -1,28 +1,14 @@
 // Drives one headless Chromium for the browser tests: reads one JSON command
-// a line on stdin, answers one JSON line on stdout. The browser runs in a
-// private profile folder that is removed at the end, and is closed when
-// stdin closes, so a test that dies leaves nothing running.
+// a line on stdin, answers one JSON line on stdout. The browser is closed
+// when stdin closes, so a test that dies leaves nothing running.
 //
 // Commands: {op: "open", url, clockMs?, recordAudio?, crashable?}
 //           {op: "screen"} {op: "type", text} {op: "press", key}
 //           {op: "click", selector} {op: "eval", expression} {op: "audio"}
 //           {op: "metrics"} {op: "screenshot", path, width, height}
 "use strict";
-const fs = require("fs");
-const os = require("os");
-const path = require("path");
 const readline = require("readline");
-const puppeteer = require("puppeteer-core");
-
-const kChromium = process.env.WORTFINK_CHROMIUM || "/usr/bin/chromium";
-
-function chromiumFlags() {
-  const flags = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync"];
-  // Chromium's sandbox cannot start as root.
-  if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
-  return flags;
-}
+const {launch} = require("./chromium");
 
 // What the page shows, read from the terminal's rows as drawn: characters,
 // ANSI palette numbers of text and background (-1: the default), and the
@@ -148,17 +134,14 @@ function recordedAudio() {
 }
 
 async function main() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "wortfink-chromium-"));
-  let browser = null;
+  let chromium = null;
   let page = null;
   const errors = [];
   const messages = [];
   const commands = {
     async open({url, width = 1024, height = 720, ...options}) {
-      browser = browser || await puppeteer.launch({
-        executablePath: kChromium, headless: true, userDataDir: profile, args: chromiumFlags(),
-        ignoreDefaultArgs: ["--enable-automation"]});
-      page = await browser.newPage();
+      chromium = chromium || await launch();
+      page = await chromium.browser.newPage();
       page.on("pageerror", (error) => errors.push(String(error)));
       page.on("console", (message) => messages.push(message.text()));
       await page.setViewport({width, height});
@@ -199,8 +182,7 @@ async function main() {
       process.stdout.write(JSON.stringify(answer) + "\n");
     }
   } finally {
-    if (browser) await browser.close();
-    fs.rmSync(profile, {recursive: true, force: true});
+    if (chromium) await chromium.close();
   }
 }
 

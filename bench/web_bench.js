@@ -1,0 +1,197 @@
+// The browser figures of make bench, as Markdown, the page against a
+// reference page that holds the same terminal and page script with no game:
+// the page's size, the time to the opening screen, key to screen, and the
+// CPU used while the game waits for a key.
+// Usage: node web_bench.js WEB_BUILD_DIR SOURCE_DIR
+"use strict";
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const zlib = require("zlib");
+const {execFileSync} = require("child_process");
+
+const [webBuild, source] = process.argv.slice(2).map((p) => path.resolve(p));
+const {launch} = require(path.join(source, "tests/web/chromium.js"));
+const kPage = path.join(webBuild, "wortfink.html");
+const kRuns = 15;
+const kKeys = 25;
+const kIdleSeconds = 10;
+
+// Installed before the page's scripts: the moment the opening screen is
+// fully drawn (its last line shown with the cursor after it), the bytes
+// written into the terminal until then, and each key's time to the first
+// change of the drawn rows.
+function probes() {
+  window.wortfinkBench = {drawnAt: 0, written: [], keyLatencies: []};
+  const bench = window.wortfinkBench;
+  let keyAt = 0;
+  let Terminal;
+  Object.defineProperty(window, "Terminal", {
+    configurable: true,
+    get: () => Terminal,
+    set: (value) => {
+      Terminal = value;
+      const write = value.prototype.write;
+      value.prototype.write = function(data, ...rest) {
+        if (!bench.drawnAt) bench.written.push(...data);
+        return write.call(this, data, ...rest);
+      };
+    },
+  });
+  document.addEventListener("keydown", (event) => (keyAt = event.timeStamp), true);
+  new MutationObserver(() => {
+    const now = performance.now();
+    if (keyAt) {
+      bench.keyLatencies.push(now - keyAt);
+      keyAt = 0;
+    }
+    if (bench.drawnAt) return;
+    const rows = document.querySelectorAll(".xterm-rows > div");
+    if (rows.length < 20) return;
+    const row = rows[19];
+    if (row.textContent.includes("Press any key to continue.") && row.querySelector(".xterm-cursor")) {
+      bench.drawnAt = now;
+    }
+  }).observe(document, {subtree: true, childList: true, characterData: true});
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+function percentile(values, p) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
+}
+
+async function open(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 1024, height: 720});
+  await page.evaluateOnNewDocument(probes);
+  await page.goto(url);
+  await page.waitForFunction(() => window.wortfinkBench.drawnAt > 0, {timeout: 30000});
+  return page;
+}
+
+// The reference page, with the opening screen's bytes as the page wrote them.
+function writeReference(dir, opening) {
+  const xterm = path.join(webBuild, "npm/node_modules/@xterm/xterm");
+  const openingJs = path.join(dir, "opening.js");
+  fs.writeFileSync(openingJs, `const wortfinkOpeningScreen = new Uint8Array(${JSON.stringify(opening)});\n`);
+  const reference = path.join(dir, "reference.html");
+  execFileSync(process.execPath, [
+    path.join(source, "web/inline.js"), path.join(source, "bench/web_reference.html"), reference,
+    `XTERM_CSS=${xterm}/css/xterm.css`, `PAGE_CSS=${source}/web/page.css`,
+    `XTERM_JS=${xterm}/lib/xterm.js`, `WEB_AUDIO_JS=${source}/console/web/web_audio.js`,
+    `WEB_PAGE_JS=${source}/console/web/web_page.js`, `OPENING_JS=${openingJs}`]);
+  return reference;
+}
+
+// CPU seconds of the browser's processes (utime + stime of every process
+// whose parent chain leads to the browser).
+function browserCpuSeconds(rootPid) {
+  const parents = new Map();
+  const cpu = new Map();
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      parents.set(Number(entry), Number(fields[1]));
+      cpu.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const inTree = (pid) => {
+    for (let p = pid; p > 1; p = parents.get(p)) if (p === rootPid) return true;
+    return false;
+  };
+  let ticks = 0;
+  for (const [pid, used] of cpu) if (inTree(pid)) ticks += used;
+  return ticks / 100;  // USER_HZ
+}
+
+async function idleFigures(chromium, url, typeFirst) {
+  const page = await open(chromium.browser, url);
+  if (typeFirst) await page.keyboard.type(" ");
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const pid = chromium.browser.process().pid;
+  const before = {cpu: browserCpuSeconds(pid), task: (await page.metrics()).TaskDuration};
+  await new Promise((resolve) => setTimeout(resolve, kIdleSeconds * 1000));
+  const after = {cpu: browserCpuSeconds(pid), task: (await page.metrics()).TaskDuration};
+  await page.close();
+  return {cpuMs: (after.cpu - before.cpu) * 1000, taskMs: (after.task - before.task) * 1000};
+}
+
+async function keyLatencies(browser, url, toNamePrompt) {
+  const page = await open(browser, url);
+  if (toNamePrompt) {
+    await page.keyboard.type(" ");
+    await page.waitForFunction(() => document.querySelector(".xterm-rows").textContent.includes("HOW MANY"));
+    await page.keyboard.type("1");
+    await page.waitForFunction(() => document.querySelector(".xterm-rows").textContent.includes("TYPE THE NAME"));
+  }
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  await page.evaluate(() => (window.wortfinkBench.keyLatencies.length = 0));
+  for (let i = 0; i < kKeys; ++i) {
+    await page.keyboard.type("abcdefghijklmnopqrstuvwxy"[i]);
+    await new Promise((resolve) => setTimeout(resolve, 60));
+  }
+  const latencies = await page.evaluate(() => window.wortfinkBench.keyLatencies);
+  await page.close();
+  return latencies;
+}
+
+async function main() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "wortfink-web-bench-"));
+  const chromium = await launch();
+  try {
+    const html = fs.readFileSync(kPage);
+    const gzipped = zlib.gzipSync(html, {level: 9}).length;
+    console.log("| figure | wortfink.html | reference page | goal |");
+    console.log("|---|---|---|---|");
+    console.log(`| size, raw | ${(html.length / 1024).toFixed(0)} KiB | | at most 1.5 MB |`);
+    console.log(`| size, gzipped | ${(gzipped / 1024).toFixed(0)} KiB | | at most 500 KB |`);
+
+    const first = await open(chromium.browser, `file://${kPage}`);
+    const opening = await first.evaluate(() => window.wortfinkBench.written);
+    await first.close();
+    const reference = `file://${writeReference(dir, opening)}`;
+
+    const drawn = {page: [], reference: []};
+    for (let run = 0; run < kRuns; ++run) {
+      for (const [name, url] of [["page", `file://${kPage}`], ["reference", reference]]) {
+        const page = await open(chromium.browser, url);
+        drawn[name].push(await page.evaluate(() => window.wortfinkBench.drawnAt));
+        await page.close();
+      }
+    }
+    const ratio = median(drawn.page) / median(drawn.reference);
+    console.log(`| navigation to opening screen drawn, median of ${kRuns} | ` +
+                `${median(drawn.page).toFixed(0)} ms | ${median(drawn.reference).toFixed(0)} ms | ` +
+                `at most 1.5x: ${ratio.toFixed(2)}x |`);
+
+    const keys = await keyLatencies(chromium.browser, `file://${kPage}`, true);
+    const echoed = await keyLatencies(chromium.browser, reference, false);
+    console.log(`| key to screen updated, median (95th percentile) of ${keys.length} keys | ` +
+                `${median(keys).toFixed(1)} ms (${percentile(keys, 0.95).toFixed(1)} ms) | ` +
+                `${median(echoed).toFixed(1)} ms (${percentile(echoed, 0.95).toFixed(1)} ms) | ` +
+                "median within one frame (16 ms) |");
+
+    const idle = await idleFigures(chromium, `file://${kPage}`, true);
+    const idleReference = await idleFigures(chromium, reference, false);
+    console.log(`| CPU of all Chromium processes while the game waits ${kIdleSeconds} s for a key ` +
+                `(page's main thread) | ${idle.cpuMs.toFixed(0)} ms (${idle.taskMs.toFixed(1)} ms) | ` +
+                `${idleReference.cpuMs.toFixed(0)} ms (${idleReference.taskMs.toFixed(1)} ms) | about none |`);
+  } finally {
+    await chromium.close();
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
