@@ -2,7 +2,7 @@
 // a line on stdin, answers one JSON line on stdout. The browser is closed
 // when stdin closes, so a test that dies leaves nothing running.
 //
-// Commands: {op: "open", url, clockMs?, recordAudio?, crashable?}
+// Commands: {op: "open", url, clockMs?, recordAudio?, refuseAudio?, crashable?}
 //           {op: "screen"} {op: "type", text} {op: "press", key}
 //           {op: "click", selector} {op: "eval", expression} {op: "audio"}
 //           {op: "metrics"} {op: "screenshot", path, width, height}
@@ -51,6 +51,11 @@ function pageHooks(options) {
   if (options.clockMs !== undefined) {
     const fixed = options.clockMs;
     Date.now = () => fixed;
+  }
+  if (options.refuseAudio) {
+    window.AudioContext = function() {
+      throw new DOMException("audio refused", "NotAllowedError");
+    };
   }
   if (options.recordAudio) {
     // Every node the page connects to its output is also recorded on the

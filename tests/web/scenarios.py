@@ -190,19 +190,22 @@ def typed_ahead_umlaut_and_ctrl_c_as_in_the_terminal():
 
 @scenario
 def ctrl_z_does_nothing():
-    """Ctrl+Z at a prompt and among typed keys: the game goes on."""
+    """Ctrl+Z where any key would go on, and among typed keys: it is no key,
+    and the game goes on."""
     with browser() as b:
         g = Game(b)
-        g.opening()
-        g.count_prompt()
+        b.wait_screen(27, 20, "Press any key to continue.", (54, 20))
         before = b.screen()
         b.key("C-z")
-        b.keys("9")  # refused by the prompt: shows that keys are still read
+        time.sleep(0.5)
+        assert b.screen() == before, "Ctrl+Z was taken as a key:\n" + b.screen_dump()
+        b.keys(" ")
+        g.count_prompt()
         b.key("C-z")
         b.keys("1")
         g.type_name(1, "Zoë")
         g.sound_prompt()
-        assert before["end"] is None and b.end_line() is None
+        assert b.end_line() is None
         check_no_page_errors(b)
 
 
@@ -255,6 +258,26 @@ def melody_from_the_audio_graph():
             worst = max(worst, abs(error))
             assert abs(error) <= 2, "note %d: %s %.1f samples off the table" % (number, what, error)
     print("melody: 63 notes, worst boundary %.2f samples at %d Hz" % (worst, rate))
+
+
+@scenario
+def sound_refused_plays_on():
+    """Sound on where the browser refuses audio: a right answer's phrase
+    passes in silence with its time, and the game goes on."""
+    with browser(refuseAudio=True) as b:
+        g = Game(b)
+        g.setup(["Uwe"], sound="y")
+        g.board(1, "Uwe", 0, 1)
+        b.keys("1")
+        right = g.question(1, "Uwe", 0)
+        b.keys(right)
+        started = time.monotonic()
+        g.verdict(1, "Uwe", 0, right, right)
+        assert time.monotonic() - started >= 1.5, "the phrase did not take its time"
+        b.keys(" ")
+        g.board(1, "Uwe", g.points, 2)
+        assert b.end_line() is None
+        check_no_page_errors(b)
 
 
 TIMER_COUNTER = """(() => {
