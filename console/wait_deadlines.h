@@ -2,7 +2,8 @@
 // directly follows another (no key read in between, the previous deadline at
 // most the slack past) runs from that deadline, so a melody's notes start at
 // their table's times instead of adding up every wait's overshoot; any other
-// wait runs from now.
+// wait runs from now. A tone change that directly follows a wait sounds at
+// its deadline (see ToneTime in console/speaker.h).
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,9 @@ namespace console {
 
 class WaitDeadlines {
  public:
-  // Enough for a sleep on a loaded machine to wake late.
-  static constexpr std::int64_t kChainSlackNs = 4'000'000;
+  // Enough for a sleep to wake late on a machine whose every core is busy
+  // (up to 16 ms, measured under the sanitizers).
+  static constexpr std::int64_t kChainSlackNs = 30'000'000;
 
   explicit WaitDeadlines(std::int64_t slackNs = kChainSlackNs) : slackNs_(slackNs) {}
 
@@ -26,12 +28,18 @@ class WaitDeadlines {
   // deadline it directly follows, or else nowNs, from which the next wait
   // then runs, so that a note that starts a melody lasts its time too.
   std::int64_t Mark(std::int64_t nowNs);
+  // Mark as a ToneTime: the deadline a tone change made at nowNs directly
+  // follows, or empty when it follows no wait and sounds now.
+  std::optional<std::int64_t> ToneAt(std::int64_t nowNs);
   // Something else blocked (a key read, a stop): the next wait runs from now.
   void Forget() { chained_ = false; }
 
  private:
+  bool Follows(std::int64_t nowNs) const { return chained_ && nowNs - lastNs_ <= slackNs_; }
+
   std::int64_t slackNs_;
   bool chained_ = false;
+  bool afterWait_ = false;  // lastNs_ is a wait's deadline, not a mark's own time
   std::int64_t lastNs_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // The real speaker through ALSA with no sound server, one child process per
-// run: the melody captured by the file plugin against the speaker's stamps,
-// Abort, no usable device, and a device whose open never returns.
+// run: the melody captured by the file plugin against its timeline and the
+// speaker's stamps, Abort, no usable device, and a device whose open never
+// returns.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -35,8 +36,7 @@ class SoundCaptureTest : public ::testing::Test {
   }
 
   std::string FileCaptureConfig() const {
-    return "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"" +
-           (dir_ / "capture.wav").string() + "\"\n  format \"wav\"\n}\n";
+    return sound_check::FileCaptureConfig(dir_ / "capture.wav");
   }
 
   TempDir dir_;
@@ -48,7 +48,7 @@ void ExpectCleanRun(const PlayerRun& run, const std::string& device) {
   EXPECT_EQ(run.report.device, device);
 }
 
-TEST_F(SoundCaptureTest, FilePluginCapturesTheMelodyAtTheStampedSamples) {
+TEST_F(SoundCaptureTest, FilePluginCapturesTheMelodyOnItsTimeline) {
   const auto run = Play("melody", FileCaptureConfig());
   ExpectCleanRun(run, "ready");
   const auto wav = ReadWav(dir_ / "capture.wav");
@@ -61,11 +61,10 @@ TEST_F(SoundCaptureTest, FilePluginCapturesTheMelodyAtTheStampedSamples) {
   const auto figures =
       ExpectCapturedMelody(FindNotes(wav->samples, kSampleRate), run.report.stamps, kSampleRate);
   EXPECT_EQ(run.report.streamStarts, 1) << "the melody never pauses for a second";
-  std::cout << "file capture: worst boundary error " << figures.worstBoundaryMs * 1000
-            << " us, dropouts " << run.report.underruns + figures.extraNotes << " (underruns "
-            << run.report.underruns << ", split notes " << figures.extraNotes
-            << "), longest ToneOn/ToneOff " << run.report.longestCallUs << " us, exit "
-            << run.report.exitMs << " ms\n";
+  std::cout << "file capture: " << Describe(figures, kSampleRate) << ", dropouts "
+            << run.report.underruns + figures.extraNotes << " (underruns " << run.report.underruns
+            << ", split notes " << figures.extraNotes << "), longest ToneOn/ToneOff "
+            << run.report.longestCallUs << " us, exit " << run.report.exitMs << " ms\n";
 }
 
 TEST_F(SoundCaptureTest, AbortEndsTheToneAtOnce) {
@@ -79,11 +78,13 @@ TEST_F(SoundCaptureTest, AbortEndsTheToneAtOnce) {
   const auto notes = FindNotes(wav->samples, kSampleRate);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_NEAR(notes[0].hertz, 1047, 1.0);
-  // The window the abort fell in is never rendered.
-  const auto abortFrame =
-      SampleClock(stamps[0].monotonicNs, kSampleRate).FrameAt(stamps[1].monotonicNs);
+  // The window the abort fell in is never rendered, nor those still held
+  // back for late changes.
+  const SampleClock clock(stamps[0].monotonicNs, kSampleRate);
+  const auto abortFrame = clock.FrameAt(stamps[1].monotonicNs);
+  const auto heldFrames = clock.FrameAt(stamps[0].monotonicNs + AlsaSpeaker::kHoldNs);
   EXPECT_LE(notes[0].end - notes[0].start, abortFrame);
-  EXPECT_GT(notes[0].end - notes[0].start, abortFrame - 2 * 256);
+  EXPECT_GT(notes[0].end - notes[0].start, abortFrame - heldFrames - 2 * 256);
 }
 
 struct NoDeviceCase {
@@ -103,13 +104,8 @@ TEST_P(SoundWithoutDeviceTest, StaysSilentAndQuietAndTheWaitsKeepTheirTime) {
   const auto run = Play("phrase", GetParam().alsaConfig);
   ExpectCleanRun(run, "none");
   const auto stamped = PairStamps(run.report.stamps);
-  const auto expected = jingle::MelodyTimeline('Y', 1).notes;
-  ASSERT_EQ(stamped.size(), expected.size()) << "phrase Y";
-  for (std::size_t i = 0; i < stamped.size(); ++i) {
-    EXPECT_EQ(stamped[i].hertz, expected[i].hertz);
-    EXPECT_GE(stamped[i].offNs - stamped[i].onNs,
-              (expected[i].endMs - expected[i].startMs) * 1'000'000LL);
-  }
+  ExpectStampsOnTimeline(stamped, jingle::MelodyTimeline('Y', 1));
+  ASSERT_FALSE(stamped.empty());
   std::cout << GetParam().name << ": longest ToneOn/ToneOff " << run.report.longestCallUs
             << " us, phrase "
             << static_cast<double>(stamped.back().offNs - stamped.front().onNs) / 1e6

@@ -105,7 +105,7 @@ class PrivatePulseAudio {
   std::optional<ChildProcess> server_;
 };
 
-TEST(SoundLiveTest, MelodyThroughPulseAudioHasNoDropoutsAndStampedBoundaries) {
+TEST(SoundLiveTest, MelodyThroughPulseAudioHasNoDropoutsAndKeepsItsTimeline) {
   if (!LiveRunWanted()) GTEST_SKIP() << "set WORTFINK_SOUND_LIVE=1 (make test-sound-live)";
   TempDir dir;
   PrivatePulseAudio server(dir);
@@ -139,11 +139,10 @@ TEST(SoundLiveTest, MelodyThroughPulseAudioHasNoDropoutsAndStampedBoundaries) {
   // A sound server reports no underrun to ALSA: only the recording shows one.
   EXPECT_EQ(report.underruns, 0);
   EXPECT_EQ(figures.extraNotes, 0) << "a dropout splits a note";
-  std::cout << "PulseAudio capture: worst boundary error " << figures.worstBoundaryMs * 1000
-            << " us, dropouts " << report.underruns + figures.extraNotes << " (underruns "
-            << report.underruns << ", split notes " << figures.extraNotes
-            << "), longest ToneOn/ToneOff " << report.longestCallUs << " us, exit " << report.exitMs
-            << " ms\n";
+  std::cout << "PulseAudio capture: " << Describe(figures, kSampleRate) << ", dropouts "
+            << report.underruns + figures.extraNotes << " (underruns " << report.underruns
+            << ", split notes " << figures.extraNotes << "), longest ToneOn/ToneOff "
+            << report.longestCallUs << " us, exit " << report.exitMs << " ms\n";
 }
 
 }  // namespace

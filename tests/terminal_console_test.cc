@@ -36,12 +36,17 @@ double MsSince(Clock::time_point start) {
 
 class RecordingSpeaker final : public console::Speaker {
  public:
-  void ToneOn(int hertz, console::ToneTime) override {
+  void ToneOn(int hertz, console::ToneTime at) override {
     events.push_back("on " + std::to_string(hertz));
+    times.push_back(at);
   }
-  void ToneOff(console::ToneTime) override { events.push_back("off"); }
+  void ToneOff(console::ToneTime at) override {
+    events.push_back("off");
+    times.push_back(at);
+  }
   void Abort() override { events.push_back("abort"); }
   std::vector<std::string> events;
+  std::vector<console::ToneTime> times;  // of every ToneOn and ToneOff
 };
 
 // A pty whose master end is read all the time, so the console's writes
@@ -346,6 +351,26 @@ TEST_F(TerminalConsoleTest, TheCursorShowsOnlyWhileAKeyIsAwaited) {
   console.WriteText("CORRECT");
   console.WaitMilliseconds(30);
   EXPECT_EQ(cursorAfter("CORRECT"), 'l') << "while the phrase plays";
+}
+
+// Two notes as the jingle plays them: the first ToneOn sounds now, every
+// later change at the deadline of the wait before it, on the wait clock's
+// grid however late the calls themselves run.
+TEST_F(TerminalConsoleTest, ToneChangesAfterAWaitCarryItsDeadline) {
+  TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
+  console.ToneOn(880);
+  console.WaitMilliseconds(20);
+  console.ToneOff();
+  console.WaitMilliseconds(1);
+  console.ToneOn(440);
+  console.WaitMilliseconds(5);
+  console.ToneOff();
+  const auto& times = speaker_.times;
+  ASSERT_EQ(times.size(), 4u);
+  EXPECT_EQ(times[0], std::nullopt);
+  ASSERT_TRUE(times[1] && times[2] && times[3]);
+  EXPECT_EQ(*times[2] - *times[1], 1'000'000) << "the 1 ms gap";
+  EXPECT_EQ(*times[3] - *times[2], 5'000'000) << "the second note";
 }
 
 // The break ends a long wait (a tone in the melody) at once, silences the

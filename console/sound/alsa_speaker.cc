@@ -1,6 +1,7 @@
 // The ALSA speaker: the library bound with dlopen, the playback device, and
 // the writer thread that renders the sample clock a window at a time, once
-// each window lies in the past and every change inside it is known.
+// each window lies far enough in the past that every change inside it is
+// known.
 #include "console/sound/alsa_speaker.h"
 
 #include <alsa/asoundlib.h>
@@ -27,10 +28,11 @@ namespace {
 using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC, as the console's waits
 
 constexpr int kWindowFrames = 256;
+constexpr std::int64_t kHoldNs = AlsaSpeaker::kHoldNs;
 // Silence written ahead of the first window. Sound servers pull in blocks
-// and report no underrun when a block comes up short, so the lead must
-// cover a block; 45 ms does through PulseAudio.
-constexpr int kLeadFrames = kSampleRate * 45 / 1000;
+// and report no underrun when a block comes up short, so what the device
+// holds beyond the hold must cover a block; 45 ms does through PulseAudio.
+constexpr int kLeadFrames = static_cast<int>(kSampleRate * (45'000'000 + kHoldNs) / 1'000'000'000);
 // A writer this late has let the device run dry (the machine stalled, or the
 // process was stopped): the backlog is skipped rather than played late.
 constexpr std::int64_t kLateNs = 45'000'000;
@@ -206,7 +208,8 @@ struct AlsaSpeakerState {
   std::condition_variable changed;  // waiters: the device's state, or the writer's end
   std::deque<ToneStamp> queue;      // stamped, not yet taken by the writer
   std::deque<ToneStamp> log;
-  int hertz = 0;  // as last stamped
+  int hertz = 0;           // as last stamped
+  bool streaming = false;  // a stream's writer wakes for its windows, not for stamps
   SpeakerStats stats;
   bool closing = false;
   bool aborted = false;
@@ -290,11 +293,11 @@ class Stream {
     return Start();
   }
 
-  // Waits until the next window lies in the past and takes the changes
-  // inside it, or says how the stream ends instead.
+  // Waits until the next window lies the hold in the past and takes the
+  // changes inside it, or says how the stream ends instead.
   Next TakeWindow() {
     const auto end = frame_ + kWindowFrames;
-    const auto due = clock_.StartOf(end);
+    const auto due = clock_.StartOf(end) + kHoldNs;
     std::unique_lock lock(state_.mutex);
     // A closing speaker stamps nothing more: what is queued plays at once.
     while (!state_.aborted && !state_.closing && NowNs() < due) {
@@ -309,8 +312,10 @@ class Stream {
       return played ? Next::kClose : Next::kDrain;
     }
     if (silent && frame_ - lastChangeFrame_ >= kIdleFrames) return Next::kStop;
-    // Stamps are taken under this lock, so every change stamped before due
-    // is already here, and every later one falls in a later window.
+    // Stamps are taken under this lock, so every change made now is already
+    // here, and so is every change that names a time in this window; a
+    // change made later than the hold after its time sounds at the start
+    // of the next window.
     while (!state_.queue.empty() && clock_.FrameAt(state_.queue.front().monotonicNs) < end) {
       changes_.push_back(
           {clock_.FrameAt(state_.queue.front().monotonicNs), state_.queue.front().hertz});
@@ -347,13 +352,17 @@ std::optional<ToneStamp> WaitForToneOn(AlsaSpeakerState& state) {
   }
 }
 
+void SetStreaming(AlsaSpeakerState& state, bool streaming) {
+  std::lock_guard lock(state.mutex);
+  state.streaming = streaming;
+  if (streaming) ++state.stats.streamStarts;
+}
+
 void Play(AlsaSpeakerState& state, Pcm& pcm) {
   while (const auto first = WaitForToneOn(state)) {
-    {
-      std::lock_guard lock(state.mutex);
-      ++state.stats.streamStarts;
-    }
+    SetStreaming(state, true);
     const auto outcome = Stream(state, pcm, *first).Run();
+    SetStreaming(state, false);
     if (outcome == Stream::Outcome::kIdle) continue;
     if (outcome == Stream::Outcome::kFailed) {
       std::lock_guard lock(state.mutex);
@@ -430,26 +439,32 @@ AlsaSpeaker::~AlsaSpeaker() {
   }
 }
 
-void AlsaSpeaker::ToneOn(int hertz, ToneTime) {
-  Stamp(hertz > 0 ? hertz : 0);
+// The clock is read first: a change without a time sounds when it was made,
+// not when the lock was had.
+void AlsaSpeaker::ToneOn(int hertz, ToneTime at) {
+  const std::int64_t now = NowNs();
+  Stamp(hertz > 0 ? hertz : 0, at, now);
 }
 
-void AlsaSpeaker::ToneOff(ToneTime) {
-  Stamp(0);
+void AlsaSpeaker::ToneOff(ToneTime at) {
+  const std::int64_t now = NowNs();
+  Stamp(0, at, now);
 }
 
-void AlsaSpeaker::Stamp(int hertz) {
+void AlsaSpeaker::Stamp(int hertz, ToneTime at, std::int64_t nowNs) {
   {
     std::lock_guard lock(state_->mutex);
     if (hertz == state_->hertz || state_->aborted) return;
     state_->hertz = hertz;
-    const ToneStamp stamp{NowNs(), hertz};
+    const ToneStamp stamp{at.value_or(nowNs), hertz, nowNs - at.value_or(nowNs)};
     AppendBounded(state_->log, stamp);
     // Until the device is ready tones are silent: nothing is queued for later.
     if (state_->stats.device != SoundDevice::kReady || state_->closing) return;
     // A writer this far behind plays the backlog as one late window anyway;
     // the newest stamp must stay, or a dropped ToneOff leaves a tone on.
     AppendBounded(state_->queue, stamp);
+    // Waking a streaming writer would only cost the game's thread its time.
+    if (state_->streaming) return;
   }
   state_->wake.notify_one();
 }
@@ -458,7 +473,7 @@ void AlsaSpeaker::Abort() {
   {
     std::lock_guard lock(state_->mutex);
     if (state_->aborted) return;
-    if (state_->hertz != 0) AppendBounded(state_->log, {NowNs(), 0});
+    if (state_->hertz != 0) AppendBounded(state_->log, {NowNs(), 0, 0});
     state_->hertz = 0;
     state_->aborted = true;
     state_->queue.clear();

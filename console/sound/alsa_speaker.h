@@ -1,6 +1,7 @@
 // The speaker that sounds: a square wave through ALSA's "default" device. A
 // writer thread loads the library, opens the device and places every tone
-// change at the sample where ToneOn or ToneOff stamped it.
+// change at the sample of the time it names, or of its call when it names
+// none.
 #pragma once
 
 #include <chrono>
@@ -11,14 +12,17 @@
 #include <vector>
 
 #include "console/speaker.h"
+#include "console/wait_deadlines.h"
 
 namespace console {
 
-// One ToneOn (hertz > 0) or ToneOff (hertz 0) as the speaker stamped it, in
-// nanoseconds of the monotonic clock.
+// One ToneOn (hertz > 0) or ToneOff (hertz 0) as the speaker stamped it:
+// when it sounds, in nanoseconds of the monotonic clock, and how long after
+// that the call came (0 for a change that named no time).
 struct ToneStamp {
   std::int64_t monotonicNs;
   int hertz;
+  std::int64_t lateNs;
 };
 
 enum class SoundDevice {
@@ -37,6 +41,12 @@ struct AlsaSpeakerState;  // shared with the writer thread, which may outlive th
 
 class AlsaSpeaker final : public Speaker {
  public:
+  // A change that follows a wait names the wait's deadline and may be made
+  // as late as the terminal console's chain slack after it: the writer
+  // renders a window only once it lies that far (and a little more, for the
+  // call itself) in the past, which the sound's latency pays once.
+  static constexpr std::int64_t kHoldNs = WaitDeadlines::kChainSlackNs + 2'000'000;
+
   // The writer thread starts here and returns at once: neither the library
   // nor the device is touched on the caller's thread.
   explicit AlsaSpeaker(std::string deviceName = "default");
@@ -46,7 +56,9 @@ class AlsaSpeaker final : public Speaker {
   AlsaSpeaker(const AlsaSpeaker&) = delete;
   AlsaSpeaker& operator=(const AlsaSpeaker&) = delete;
 
-  // Both only stamp the change and return.
+  // Both only stamp the change and return. A change that names a time sounds
+  // at its sample if the call comes within the console's chain slack
+  // (WaitDeadlines) after it, at the next 5 ms window's start if later.
   void ToneOn(int hertz, ToneTime at) override;
   void ToneOff(ToneTime at) override;
   // Silences the device at once and never waits for the writer. Not for a
@@ -60,7 +72,7 @@ class AlsaSpeaker final : public Speaker {
   SoundDevice WaitForDevice(std::chrono::milliseconds timeout) const;
 
  private:
-  void Stamp(int hertz);
+  void Stamp(int hertz, ToneTime at, std::int64_t nowNs);
 
   std::shared_ptr<AlsaSpeakerState> state_;
   std::thread writer_;

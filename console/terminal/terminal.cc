@@ -97,6 +97,14 @@ Key TerminalConsole::NextKey() {
   }
 }
 
+void TerminalConsole::ToneOn(int hertz) {
+  speaker_.ToneOn(hertz, waits_.ToneAt(MonotonicNs()));
+}
+
+void TerminalConsole::ToneOff() {
+  speaker_.ToneOff(waits_.ToneAt(MonotonicNs()));
+}
+
 void TerminalConsole::WaitMilliseconds(int count) {
   const std::int64_t deadline = waits_.Next(MonotonicNs(), count);
   for (;;) {

@@ -57,8 +57,10 @@ class TerminalConsole final : public Console {
   ~TerminalConsole() override = default;
 
   void PrepareSound() override { speaker_.Prepare(); }
-  void ToneOn(int hertz) override { speaker_.ToneOn(hertz, {}); }
-  void ToneOff() override { speaker_.ToneOff({}); }
+  // A tone change that directly follows a wait sounds at its deadline (see
+  // WaitDeadlines::ToneAt), however late this call runs.
+  void ToneOn(int hertz) override;
+  void ToneOff() override;
   // Shows what is pending, then sleeps until a deadline on CLOCK_MONOTONIC
   // (see WaitDeadlines).
   void WaitMilliseconds(int count) override;

@@ -1,111 +1,20 @@
-// Note finding by runs of sound and rising edges, WAV parsing, the player's
-// report, and the melody checks shared by the capture tests.
+// The player's report, and the melody checks shared by the capture tests.
 #include "tests/sound/capture_analysis.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
-
-#include "console/sound/square_wave.h"
 
 namespace console::sound_check {
 namespace {
-
-// Our silence is exact zeros; anything this loud is the square wave.
-constexpr int kSoundingLevel = kSquareAmplitude / 4;
-
-bool Sounding(std::int16_t sample) {
-  return std::abs(sample) >= kSoundingLevel;
-}
-
-std::uint32_t LittleEndian(const std::vector<char>& bytes, std::size_t at, int size) {
-  std::uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) {
-    value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  }
-  return value;
-}
-
-std::vector<std::int16_t> Samples(const std::vector<char>& bytes, std::size_t from) {
-  std::vector<std::int16_t> samples((bytes.size() - std::min(from, bytes.size())) / 2);
-  if (!samples.empty()) std::memcpy(samples.data(), bytes.data() + from, samples.size() * 2);
-  return samples;
-}
-
-std::vector<char> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-double MeasureHertz(std::span<const std::int16_t> note, int sampleRate) {
-  std::int64_t first = -1;
-  std::int64_t last = -1;
-  int edges = 0;
-  for (std::size_t i = 0; i < note.size(); ++i) {
-    if (note[i] > 0 && (i == 0 || note[i - 1] <= 0)) {
-      if (first < 0) first = static_cast<std::int64_t>(i);
-      last = static_cast<std::int64_t>(i);
-      ++edges;
-    }
-  }
-  if (edges < 2) return 0;
-  return (edges - 1) * static_cast<double>(sampleRate) / static_cast<double>(last - first);
-}
 
 double FramesBetween(std::int64_t fromNs, std::int64_t toNs, int sampleRate) {
   return static_cast<double>(toNs - fromNs) * sampleRate / 1e9;
 }
 
 }  // namespace
-
-std::optional<Wav> ReadWav(const std::filesystem::path& path) {
-  const auto bytes = ReadBytes(path);
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
-    return std::nullopt;
-  }
-  Wav wav;
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    const auto size = LittleEndian(bytes, at + 4, 4);
-    if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0 && at + 24 <= bytes.size()) {
-      wav.format = static_cast<int>(LittleEndian(bytes, at + 8, 2));
-      wav.channels = static_cast<int>(LittleEndian(bytes, at + 10, 2));
-      wav.sampleRate = static_cast<int>(LittleEndian(bytes, at + 12, 4));
-      wav.bitsPerSample = static_cast<int>(LittleEndian(bytes, at + 22, 2));
-    } else if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
-      wav.samples = Samples(bytes, at + 8);
-      return wav;
-    }
-    at += 8 + size + (size & 1);
-  }
-  return std::nullopt;
-}
-
-std::vector<std::int16_t> ReadRawSamples(const std::filesystem::path& path) {
-  return Samples(ReadBytes(path), 0);
-}
-
-std::vector<CapturedNote> FindNotes(std::span<const std::int16_t> samples, int sampleRate) {
-  std::vector<CapturedNote> notes;
-  std::size_t i = 0;
-  while (i < samples.size()) {
-    if (!Sounding(samples[i])) {
-      ++i;
-      continue;
-    }
-    const auto start = i;
-    while (i < samples.size() && Sounding(samples[i])) ++i;
-    const auto note = samples.subspan(start, i - start);
-    notes.push_back({static_cast<std::int64_t>(start), static_cast<std::int64_t>(i),
-                     MeasureHertz(note, sampleRate)});
-  }
-  return notes;
-}
 
 PlayerReport ParsePlayerReport(const std::string& text) {
   PlayerReport report;
@@ -124,7 +33,7 @@ PlayerReport ParsePlayerReport(const std::string& text) {
       lines >> report.exitMs;
     } else if (key == "stamp") {
       ToneStamp stamp{};
-      lines >> stamp.monotonicNs >> stamp.hertz;
+      lines >> stamp.monotonicNs >> stamp.hertz >> stamp.lateNs;
       report.stamps.push_back(stamp);
     }
   }
@@ -145,6 +54,26 @@ jingle::Timeline FinalMelody() {
   return jingle::MelodyTimeline('Y', 8);
 }
 
+void ExpectStampsOnTimeline(std::span<const StampedNote> stamped,
+                            const jingle::Timeline& timeline) {
+  constexpr std::int64_t kNsPerMs = 1'000'000;
+  ASSERT_EQ(stamped.size(), timeline.notes.size()) << "notes stamped";
+  ASSERT_FALSE(stamped.empty());
+  const std::int64_t originNs = stamped[0].offNs - timeline.notes[0].endMs * kNsPerMs;
+  for (std::size_t i = 0; i < stamped.size(); ++i) {
+    SCOPED_TRACE("stamped note " + std::to_string(i + 1));
+    const auto& note = timeline.notes[i];
+    EXPECT_EQ(stamped[i].hertz, note.hertz);
+    EXPECT_EQ(stamped[i].offNs, originNs + note.endMs * kNsPerMs);
+    if (i > 0) {
+      EXPECT_EQ(stamped[i].onNs, originNs + note.startMs * kNsPerMs);
+    } else {
+      EXPECT_GE(stamped[0].onNs, originNs);
+      EXPECT_LE(stamped[0].onNs, originNs + kNsPerMs);
+    }
+  }
+}
+
 MelodyFigures ExpectCapturedMelody(const std::vector<CapturedNote>& captured,
                                    std::span<const ToneStamp> stamps, int sampleRate) {
   MelodyFigures figures;
@@ -152,40 +81,55 @@ MelodyFigures ExpectCapturedMelody(const std::vector<CapturedNote>& captured,
   const auto stamped = PairStamps(stamps);
   EXPECT_EQ(expected.size(), 63u) << "the final melody has 63 notes";
   EXPECT_EQ(stamps.size(), 2 * expected.size()) << "one ToneOn and one ToneOff per note";
-  EXPECT_EQ(stamped.size(), expected.size());
-  for (std::size_t i = 0; i < std::min(stamped.size(), expected.size()); ++i) {
-    SCOPED_TRACE("stamped note " + std::to_string(i + 1));
-    EXPECT_EQ(stamped[i].hertz, expected[i].hertz);
-    // Waits may overshoot on a busy machine but never end early.
-    EXPECT_GE(stamped[i].offNs - stamped[i].onNs,
-              (expected[i].endMs - expected[i].startMs) * 1'000'000LL);
-    if (i + 1 < stamped.size()) {
-      EXPECT_GE(stamped[i + 1].onNs - stamped[i].offNs,
-                (expected[i + 1].startMs - expected[i].endMs) * 1'000'000LL);
-    }
+  ExpectStampsOnTimeline(stamped, FinalMelody());
+  if (stamped.size() > 1) {
+    const auto originNs = stamped[0].offNs - expected[0].endMs * 1'000'000LL;
+    figures.firstChangeUs = static_cast<double>(stamped[0].onNs - originNs) / 1e3;
   }
 
+  for (const auto& stamp : stamps) {
+    figures.latestCallMs = std::max(figures.latestCallMs, static_cast<double>(stamp.lateNs) / 1e6);
+  }
   figures.extraNotes = std::max(0, static_cast<int>(captured.size() - expected.size()));
   EXPECT_EQ(captured.size(), expected.size()) << "notes in the capture";
   if (captured.size() != expected.size() || stamped.size() != expected.size()) return figures;
 
-  const double frameMs = 1000.0 / sampleRate;
-  double worstFrames = 0;
+  // Both the stamps and the timeline are counted from the first note's
+  // start, so the device's latency drops out.
   for (std::size_t i = 0; i < captured.size(); ++i) {
     SCOPED_TRACE("captured note " + std::to_string(i + 1));
     EXPECT_NEAR(captured[i].hertz, expected[i].hertz, 1.0);
-    // The capture's frames against the stamps, both counted from the first
-    // note's start: the device's latency drops out.
     const double startError = static_cast<double>(captured[i].start - captured[0].start) -
                               FramesBetween(stamped[0].onNs, stamped[i].onNs, sampleRate);
     const double endError = static_cast<double>(captured[i].end - captured[0].start) -
                             FramesBetween(stamped[0].onNs, stamped[i].offNs, sampleRate);
-    EXPECT_LE(std::abs(startError) * frameMs, 0.1) << "start of the note";
-    EXPECT_LE(std::abs(endError) * frameMs, 0.1) << "end of the note";
-    worstFrames = std::max({worstFrames, std::abs(startError), std::abs(endError)});
+    EXPECT_LE(std::abs(startError), 1.0) << "start of the note against its stamp";
+    EXPECT_LE(std::abs(endError), 1.0) << "end of the note against its stamp";
+    figures.worstStampFrames =
+        std::max({figures.worstStampFrames, std::abs(startError), std::abs(endError)});
   }
-  figures.worstBoundaryMs = worstFrames * frameMs;
+  const auto offsets = OffsetsFrom(captured, FinalMelody(), sampleRate);
+  for (std::size_t i = 0; i < captured.size(); ++i) {
+    SCOPED_TRACE("captured note " + std::to_string(i + 1));
+    EXPECT_LE(std::abs(offsets->start[i]), 2) << "start of the note against the timeline";
+    EXPECT_LE(std::abs(offsets->end[i]), 2) << "end of the note against the timeline";
+  }
+  figures.worstStartFrames = offsets->worstStart;
+  figures.worstEndFrames = offsets->worstEnd;
   return figures;
+}
+
+std::string Describe(const MelodyFigures& figures, int sampleRate) {
+  const double frameMs = 1000.0 / sampleRate;
+  std::ostringstream line;
+  line << "against the timeline: worst start " << figures.worstStartFrames << " samples ("
+       << static_cast<double>(figures.worstStartFrames) * frameMs << " ms), worst end "
+       << figures.worstEndFrames << " samples ("
+       << static_cast<double>(figures.worstEndFrames) * frameMs << " ms); against the stamps "
+       << figures.worstStampFrames << " samples; latest call after its time "
+       << figures.latestCallMs << " ms, first change " << figures.firstChangeUs
+       << " us after its note's wait began";
+  return line.str();
 }
 
 }  // namespace console::sound_check

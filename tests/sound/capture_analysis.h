@@ -1,39 +1,17 @@
-// Reading what the sound tests captured: WAV and raw samples, the notes in
-// them with their measured frequencies, the player's report of what the
-// speaker stamped, and the checks that hold the two against each other.
+// What the sound tests' player printed, and the checks that hold the
+// speaker's stamps, the capture and the melody's timeline against each other.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "console/sound/alsa_speaker.h"
 #include "jingle/jingle.h"
+#include "tests/sound/capture.h"
 
 namespace console::sound_check {
-
-struct Wav {
-  int format = 0;  // 1: integer PCM
-  int channels = 0;
-  int sampleRate = 0;
-  int bitsPerSample = 0;
-  std::vector<std::int16_t> samples;
-};
-// The data chunk runs to the end of the file, whatever its header says: a
-// writer that was cut short never went back to fill the sizes in.
-std::optional<Wav> ReadWav(const std::filesystem::path& path);
-std::vector<std::int16_t> ReadRawSamples(const std::filesystem::path& path);
-
-// A run of sounding samples; end is the first silent frame after it.
-struct CapturedNote {
-  std::int64_t start;
-  std::int64_t end;
-  double hertz;  // from the first and last rising edge
-};
-std::vector<CapturedNote> FindNotes(std::span<const std::int16_t> samples, int sampleRate);
 
 // What the melody player child printed: the device's state, the speaker's
 // counters and every stamp.
@@ -58,14 +36,27 @@ std::vector<StampedNote> PairStamps(std::span<const ToneStamp> stamps);
 // The final melody, phrases Y to 8, as the jingle's table lays it out.
 jingle::Timeline FinalMelody();
 
-// Checks (with gtest) that the stamps are the melody with waits that kept
-// their time, and that the capture holds the same notes with every boundary
-// within 0.1 ms of its stamp, measured from the first note.
+// Checks (with gtest) that every change after the first names its time on
+// the timeline, laid from the first ToneOff: no wait's overshoot adds up.
+// The first ToneOn, made with no time to name, comes at most a millisecond
+// after the moment its note's wait runs from.
+void ExpectStampsOnTimeline(std::span<const StampedNote> stamped, const jingle::Timeline& timeline);
+
+// Checks (with gtest) that the stamps lie on the final melody's timeline,
+// and that the capture holds the same notes, each boundary at
+// the sample of its stamp and within 2 samples (0.042 ms) of the melody's
+// timeline laid from the first note.
 struct MelodyFigures {
-  double worstBoundaryMs = 0;
-  int extraNotes = 0;  // runs of sound beyond the melody's: a dropout splits a note
+  std::int64_t worstStartFrames = 0;  // against the timeline
+  std::int64_t worstEndFrames = 0;
+  double worstStampFrames = 0;  // against the speaker's stamps
+  double latestCallMs = 0;      // how long after its time a change was made
+  double firstChangeUs = 0;     // how long after the console read its clock the first sounded
+  int extraNotes = 0;           // runs of sound beyond the melody's: a dropout splits a note
 };
 MelodyFigures ExpectCapturedMelody(const std::vector<CapturedNote>& captured,
                                    std::span<const ToneStamp> stamps, int sampleRate);
+// The figures as one line, in samples and milliseconds.
+std::string Describe(const MelodyFigures& figures, int sampleRate);
 
 }  // namespace console::sound_check

@@ -1,7 +1,9 @@
-// The sound tests' child: the real speaker with real waits, as in the game,
-// in a process of its own so that ALSA reads the test's configuration; it
-// prints the device's state, the speaker's counters and every stamp.
-#include <time.h>
+// The sound tests' child: the real speaker behind the real terminal console,
+// on a pseudo-terminal of its own, as in the game, in a process of its own
+// so that ALSA reads the test's configuration. It prints the device's state,
+// the speaker's counters and every stamp.
+#include <pty.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,40 +11,28 @@
 #include <memory>
 #include <string_view>
 
-#include "console/console.h"
 #include "console/sound/alsa_speaker.h"
+#include "console/terminal/terminal.h"
 #include "jingle/jingle.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void SleepMilliseconds(int count) {
-  timespec wait{count / 1000, static_cast<long>(count % 1000) * 1'000'000L};
-  while (clock_nanosleep(CLOCK_MONOTONIC, 0, &wait, &wait) != 0) {
-  }
-}
-
-// Tones to the speaker and waits on the monotonic clock, as the terminal
-// console does; the jingle needs nothing else.
-class RealTimeConsole final : public console::Console {
+// Passes every call on and keeps the longest ToneOn or ToneOff: they must
+// never wait for the sound system.
+class TimedSpeaker final : public console::Speaker {
  public:
-  explicit RealTimeConsole(console::Speaker& speaker) : speaker_(speaker) {}
+  explicit TimedSpeaker(console::Speaker& speaker) : speaker_(speaker) {}
 
-  void ToneOn(int hertz) override {
-    Timed([&] { speaker_.ToneOn(hertz, {}); });
+  void ToneOn(int hertz, console::ToneTime at) override {
+    Timed([&] { speaker_.ToneOn(hertz, at); });
   }
-  void ToneOff() override {
-    Timed([&] { speaker_.ToneOff({}); });
+  void ToneOff(console::ToneTime at) override {
+    Timed([&] { speaker_.ToneOff(at); });
   }
-  void WaitMilliseconds(int count) override { SleepMilliseconds(count); }
-  int RandomBelow(int) override { return 0; }
-  void ReseedFromClock() override {}
+  void Abort() override { speaker_.Abort(); }
   double LongestCallUs() const { return longestCallUs_; }
-
- protected:
-  console::Key NextKey() override { return console::Key::Break(); }
-  void DiscardPendingKeys() override {}
 
  private:
   template <class Call>
@@ -69,7 +59,7 @@ const char* DeviceName(console::SoundDevice device) {
   return "opening";
 }
 
-void PlayPhrases(RealTimeConsole& console, int count) {
+void PlayPhrases(console::Console& console, int count) {
   jingle::SoundState state = 'Y';
   for (int i = 0; i < count; ++i) jingle::PlayJinglePhrase(console, state);
 }
@@ -80,26 +70,36 @@ void PlayPhrases(RealTimeConsole& console, int count) {
 // once, device or not; abort: a tone, the break path's Abort, and a while more.
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "melody";
+  int master = -1;
+  int slave = -1;
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return 3;
+
   auto speaker = std::make_unique<console::AlsaSpeaker>();
-  RealTimeConsole console(*speaker);
-  if (mode == "melody") {
-    if (speaker->WaitForDevice(std::chrono::seconds(10)) != console::SoundDevice::kReady) {
-      std::printf("device %s\n", DeviceName(speaker->Stats().device));
-      return 1;
+  TimedSpeaker timed(*speaker);
+  {
+    console::TerminalConsole console(slave, slave, timed, console::Charset::kUtf8);
+    if (mode == "melody") {
+      if (speaker->WaitForDevice(std::chrono::seconds(10)) != console::SoundDevice::kReady) {
+        std::printf("device %s\n", DeviceName(speaker->Stats().device));
+        return 1;
+      }
+      PlayPhrases(console, 8);
+    } else if (mode == "phrase") {
+      PlayPhrases(console, 1);
+    } else if (mode == "abort") {
+      speaker->WaitForDevice(std::chrono::seconds(2));
+      console.ToneOn(1047);
+      console.WaitMilliseconds(200);
+      speaker->Abort();
+      // Long enough that a tone Abort left sounding would show in the capture.
+      console.WaitMilliseconds(300);
+    } else {
+      std::fprintf(stderr, "unknown mode %s\n", argv[1]);
+      return 2;
     }
-    PlayPhrases(console, 8);
-  } else if (mode == "phrase") {
-    PlayPhrases(console, 1);
-  } else if (mode == "abort") {
-    speaker->WaitForDevice(std::chrono::seconds(2));
-    console.ToneOn(1047);
-    SleepMilliseconds(200);
-    speaker->Abort();
-    // Long enough that a tone Abort left sounding would show in the capture.
-    SleepMilliseconds(300);
-  } else {
-    std::fprintf(stderr, "unknown mode %s\n", argv[1]);
-    return 2;
   }
 
   const auto stats = speaker->Stats();
@@ -110,10 +110,11 @@ int main(int argc, char** argv) {
 
   std::printf("device %s\nunderruns %lld\nstreams %lld\nlongest_call_us %.1f\nexit_ms %.1f\n",
               DeviceName(stats.device), static_cast<long long>(stats.underruns),
-              static_cast<long long>(stats.streamStarts), console.LongestCallUs(),
-              exitTook.count());
+              static_cast<long long>(stats.streamStarts), timed.LongestCallUs(), exitTook.count());
   for (const auto& stamp : stamps) {
-    std::printf("stamp %lld %d\n", static_cast<long long>(stamp.monotonicNs), stamp.hertz);
+    std::printf("stamp %lld %d %lld\n", static_cast<long long>(stamp.monotonicNs), stamp.hertz,
+                static_cast<long long>(stamp.lateNs));
   }
+  close(master);
   return 0;
 }
