@@ -1,10 +1,11 @@
-// The setup dialogue and the replay prompts. The four single-key prompts share
-// one loop over a table of their texts and positions, which differ from prompt
-// to prompt on purpose.
+// The setup dialogue and the replay prompts. The four single-key prompts are a
+// table of their texts and positions, which differ from prompt to prompt on
+// purpose, read through the screens' one invalid-key loop.
 #include "game/prompts.h"
 
 #include <string_view>
 
+#include "screens/key_prompt.h"
 #include "screens/screen_parts.h"
 
 namespace game {
@@ -21,17 +22,7 @@ struct KeyPrompt {
   std::string_view request;
   int requestColumn;
   int keyColumn;
-  bool upperCased;
-  std::string_view accepted;
-  int clearFromColumn;
-  std::string_view selectionLead;
-  int selectionColumn;
-  std::string_view verdict;
-  int verdictColumn;
-  std::string_view retry;  // empty: the verdict asks again itself
-  int retryColumn;
-  int retryKeyColumn;
-  int retryKeyRow;
+  screens::KeyChoice choice;
 };
 
 constexpr int kQuestionRow = 10;
@@ -44,17 +35,19 @@ constexpr KeyPrompt kPlayerCountPrompt = {
     .request = "PLEASE CHOOSE 1, 2, 3, OR 4.",
     .requestColumn = 25,
     .keyColumn = 54,
-    .upperCased = false,
-    .accepted = "1234",
-    .clearFromColumn = 25,
-    .selectionLead = "SELECTION ",
-    .selectionColumn = 29,
-    .verdict = "IS INVALID.",
-    .verdictColumn = 41,
-    .retry = "PLEASE CHOOSE 1, 2, 3, OR 4.",
-    .retryColumn = 25,
-    .retryKeyColumn = 54,
-    .retryKeyRow = kRetryRow,
+    .choice = {.accepted = "1234",
+               .upperCased = false,
+               .invalid = {.row = kRequestRow,
+                           .clearFromColumn = 25,
+                           .selectionLead = "SELECTION ",
+                           .selectionColumn = 29,
+                           .verdict = "IS INVALID.",
+                           .verdictColumn = 41,
+                           .retry = "PLEASE CHOOSE 1, 2, 3, OR 4.",
+                           .retryColumn = 25,
+                           .retryRow = kRetryRow,
+                           .nextKeyColumn = 54,
+                           .nextKeyRow = kRetryRow}},
 };
 
 constexpr KeyPrompt kSoundPrompt = {
@@ -63,17 +56,19 @@ constexpr KeyPrompt kSoundPrompt = {
     .request = "PLEASE PRESS Y FOR YES OR N FOR NO.",
     .requestColumn = 21,
     .keyColumn = 57,
-    .upperCased = true,
-    .accepted = "YN",
-    .clearFromColumn = 1,
-    .selectionLead = "SELECTION ",
-    .selectionColumn = 29,
-    .verdict = "IS INVALID.",
-    .verdictColumn = 41,
-    .retry = "PLEASE PRESS Y OR N.",
-    .retryColumn = 29,
-    .retryKeyColumn = 50,
-    .retryKeyRow = kRetryRow,
+    .choice = {.accepted = "YN",
+               .upperCased = true,
+               .invalid = {.row = kRequestRow,
+                           .clearFromColumn = 1,
+                           .selectionLead = "SELECTION ",
+                           .selectionColumn = 29,
+                           .verdict = "IS INVALID.",
+                           .verdictColumn = 41,
+                           .retry = "PLEASE PRESS Y OR N.",
+                           .retryColumn = 29,
+                           .retryRow = kRetryRow,
+                           .nextKeyColumn = 50,
+                           .nextKeyRow = kRetryRow}},
 };
 
 constexpr KeyPrompt kAnotherGamePrompt = {
@@ -82,17 +77,16 @@ constexpr KeyPrompt kAnotherGamePrompt = {
     .request = "PLEASE TYPE `Y` OR `N` :",
     .requestColumn = 28,
     .keyColumn = 53,
-    .upperCased = true,
-    .accepted = "YN",
-    .clearFromColumn = 15,
-    .selectionLead = "   SELECTION ",
-    .selectionColumn = 15,
-    .verdict = "IS INVALID.  PLEASE TYPE `Y` OR `N` :",
-    .verdictColumn = 30,
-    .retry = "",
-    .retryColumn = 0,
-    .retryKeyColumn = 68,
-    .retryKeyRow = kRequestRow,
+    .choice = {.accepted = "YN",
+               .upperCased = true,
+               .invalid = {.row = kRequestRow,
+                           .clearFromColumn = 15,
+                           .selectionLead = "   SELECTION ",
+                           .selectionColumn = 15,
+                           .verdict = "IS INVALID.  PLEASE TYPE `Y` OR `N` :",
+                           .verdictColumn = 30,
+                           .nextKeyColumn = 68,
+                           .nextKeyRow = kRequestRow}},
 };
 
 // The same as the play-again prompt but for a shorter lead, and the cursor
@@ -103,17 +97,16 @@ constexpr KeyPrompt kSamePlayersPrompt = {
     .request = "PLEASE TYPE `Y` OR `N` :",
     .requestColumn = 28,
     .keyColumn = 53,
-    .upperCased = true,
-    .accepted = "YN",
-    .clearFromColumn = 15,
-    .selectionLead = "SELECTION ",
-    .selectionColumn = 15,
-    .verdict = "IS INVALID.  PLEASE TYPE `Y` OR `N` :",
-    .verdictColumn = 30,
-    .retry = "",
-    .retryColumn = 0,
-    .retryKeyColumn = 65,
-    .retryKeyRow = kRequestRow,
+    .choice = {.accepted = "YN",
+               .upperCased = true,
+               .invalid = {.row = kRequestRow,
+                           .clearFromColumn = 15,
+                           .selectionLead = "SELECTION ",
+                           .selectionColumn = 15,
+                           .verdict = "IS INVALID.  PLEASE TYPE `Y` OR `N` :",
+                           .verdictColumn = 30,
+                           .nextKeyColumn = 65,
+                           .nextKeyRow = kRequestRow}},
 };
 
 constexpr std::string_view kMakersNotice =
@@ -136,27 +129,6 @@ void OpenPromptScreen(console::Console& console, const words::HeaderLine& header
   console.SetTextColour(kPromptColour);
 }
 
-char ReadKeyAt(console::Console& console, const KeyPrompt& prompt, int column, int row) {
-  console.MoveCursor(column, row);
-  const char key = console.ReadKeystroke();
-  return prompt.upperCased ? console::Console::UpperCaseChar(key) : key;
-}
-
-bool IsAccepted(const KeyPrompt& prompt, char key) {
-  return prompt.accepted.find(key) != std::string_view::npos;
-}
-
-void ReportInvalidKey(console::Console& console, const KeyPrompt& prompt, char key) {
-  console.MoveCursor(prompt.clearFromColumn, kRequestRow);
-  console.ClearToLineEnd();
-  console.MoveCursor(prompt.selectionColumn, kRequestRow);
-  console.WriteText(prompt.selectionLead);
-  console.WriteCharacter(key);
-  console.NewLine();
-  WriteLineAt(console, prompt.verdictColumn, kRequestRow, prompt.verdict);
-  if (!prompt.retry.empty()) WriteLineAt(console, prompt.retryColumn, kRetryRow, prompt.retry);
-}
-
 // Shows the prompt and returns the first accepted key, upper-cased where the
 // prompt asks for letters.
 char AskForKey(console::Console& console, const words::HeaderLine& headerLine,
@@ -164,12 +136,7 @@ char AskForKey(console::Console& console, const words::HeaderLine& headerLine,
   OpenPromptScreen(console, headerLine);
   WriteLineAt(console, prompt.questionColumn, kQuestionRow, prompt.question);
   WriteLineAt(console, prompt.requestColumn, kRequestRow, prompt.request);
-  char key = ReadKeyAt(console, prompt, prompt.keyColumn, kRequestRow);
-  while (!IsAccepted(prompt, key)) {
-    ReportInvalidKey(console, prompt, key);
-    key = ReadKeyAt(console, prompt, prompt.retryKeyColumn, prompt.retryKeyRow);
-  }
-  return key;
+  return screens::ReadAcceptedKey(console, prompt.choice, prompt.keyColumn, kRequestRow);
 }
 
 void AskPlayerNames(console::Console& console, const words::HeaderLine& headerLine,

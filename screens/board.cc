@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "screens/key_prompt.h"
 #include "screens/screens.h"
 
 namespace screens {
@@ -99,32 +100,28 @@ void ShowColumn(console::Console& console, const ColumnPlace& place,
   console.WriteInteger(points);
 }
 
-bool IsColumnKey(char key) {
-  return key == '1' || key == '2' || key == '3';
-}
+constexpr KeyChoice kColumnChoice = {
+    .accepted = "123",
+    .upperCased = false,
+    .invalid = {.row = kPromptRow,
+                .clearFromColumn = 1,
+                .selectionLead = "SELECTION ",
+                .selectionColumn = 6,
+                .verdict = " IS INVALID.  PLEASE ENTER 1, 2, OR 3.",
+                .verdictColumn = 17,
+                .nextKeyColumn = 56,
+                .nextKeyRow = kPromptRow},
+};
 
-// Prompts in the player colour and reads keys until one names a column.
+// Prompts in the player colour and reads keys until one names a column; the
+// cursor waits one blank after the prompt, which the name lengthens.
 int ReadColumnChoice(console::Console& console, std::string_view name) {
   console.MoveCursor(6, kPromptRow);
   console.WriteText(name);
   console.WriteText(", PLEASE CHOOSE CATEGORY 1, 2, OR 3.");
   console.NewLine();
-  console.MoveCursor(43 + static_cast<int>(name.size()), kPromptRow);
-  char key = console.ReadKeystroke();
-  while (!IsColumnKey(key)) {
-    console.MoveCursor(1, kPromptRow);
-    console.ClearToLineEnd();
-    console.MoveCursor(6, kPromptRow);
-    console.WriteText("SELECTION ");
-    console.WriteCharacter(key);
-    console.NewLine();
-    console.MoveCursor(17, kPromptRow);
-    console.WriteText(" IS INVALID.  PLEASE ENTER 1, 2, OR 3.");
-    console.NewLine();
-    console.MoveCursor(56, kPromptRow);
-    key = console.ReadKeystroke();
-  }
-  return key - '0';
+  return ReadAcceptedKey(console, kColumnChoice, 43 + static_cast<int>(name.size()), kPromptRow) -
+         '0';
 }
 
 }  // namespace

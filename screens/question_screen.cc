@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screens/key_prompt.h"
 #include "screens/screens.h"
 
 namespace screens {
@@ -46,28 +47,23 @@ void ShowQuestion(console::Console& console, const words::QuestionRecord& questi
   }
 }
 
-bool IsAnswerKey(char key) {
-  return key == 'A' || key == 'B' || key == 'C';
-}
+constexpr KeyChoice kAnswerChoice = {
+    .accepted = "ABC",
+    .upperCased = true,
+    .invalid = {.row = kPromptRow,
+                .clearFromColumn = kTextColumn,
+                .selectionLead = "SELECTION ",
+                .selectionColumn = kTextColumn,
+                .verdict = "IS INVALID.  PLEASE CHOOSE A, B, OR C.",
+                .verdictColumn = 22,
+                .nextKeyColumn = 61,
+                .nextKeyRow = kPromptRow},
+};
 
 // Reads keys until one is A, B or C (either case), then clears the prompt row.
 char ReadAnswer(console::Console& console) {
   WriteLineAt(console, kPromptRow, "PLEASE SELECT ANSWER A, B, OR C.");
-  console.MoveCursor(43, kPromptRow);
-  char key = console::Console::UpperCaseChar(console.ReadKeystroke());
-  while (!IsAnswerKey(key)) {
-    console.MoveCursor(kTextColumn, kPromptRow);
-    console.ClearToLineEnd();
-    console.MoveCursor(kTextColumn, kPromptRow);
-    console.WriteText("SELECTION ");
-    console.WriteCharacter(key);
-    console.NewLine();
-    console.MoveCursor(22, kPromptRow);
-    console.WriteText("IS INVALID.  PLEASE CHOOSE A, B, OR C.");
-    console.NewLine();
-    console.MoveCursor(61, kPromptRow);
-    key = console::Console::UpperCaseChar(console.ReadKeystroke());
-  }
+  const char key = ReadAcceptedKey(console, kAnswerChoice, 43, kPromptRow);
   console.MoveCursor(kTextColumn, kPromptRow);
   console.ClearToLineEnd();
   return key;

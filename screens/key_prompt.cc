@@ -1,0 +1,46 @@
+// The invalid-key loop every single-key prompt shares.
+#include "screens/key_prompt.h"
+
+namespace screens {
+namespace {
+
+char ReadKeyAt(console::Console& console, const KeyChoice& choice, int column, int row) {
+  console.MoveCursor(column, row);
+  const char key = console.ReadKeystroke();
+  return choice.upperCased ? console::Console::UpperCaseChar(key) : key;
+}
+
+bool IsAccepted(const KeyChoice& choice, char key) {
+  return choice.accepted.find(key) != std::string_view::npos;
+}
+
+void WriteLineAt(console::Console& console, int column, int row, std::string_view text) {
+  console.MoveCursor(column, row);
+  console.WriteText(text);
+  console.NewLine();
+}
+
+void ReportInvalidKey(console::Console& console, const InvalidKeyReport& report, char key) {
+  console.MoveCursor(report.clearFromColumn, report.row);
+  console.ClearToLineEnd();
+  console.MoveCursor(report.selectionColumn, report.row);
+  console.WriteText(report.selectionLead);
+  console.WriteCharacter(key);
+  console.NewLine();
+  WriteLineAt(console, report.verdictColumn, report.row, report.verdict);
+  if (!report.retry.empty())
+    WriteLineAt(console, report.retryColumn, report.retryRow, report.retry);
+}
+
+}  // namespace
+
+char ReadAcceptedKey(console::Console& console, const KeyChoice& choice, int column, int row) {
+  char key = ReadKeyAt(console, choice, column, row);
+  while (!IsAccepted(choice, key)) {
+    ReportInvalidKey(console, choice.invalid, key);
+    key = ReadKeyAt(console, choice, choice.invalid.nextKeyColumn, choice.invalid.nextKeyRow);
+  }
+  return key;
+}
+
+}  // namespace screens
