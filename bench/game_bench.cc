@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
-#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -15,22 +13,18 @@
 #include "console/random.h"
 #include "game/game_state.h"
 #include "game/run_game.h"
+#include "tests/support/key_script.h"
 #include "words/question.h"
 
 namespace {
 
-// Keys from a list, no display, waits that take no time, and a reseed from
-// either the time of day or one fixed reading.
+// The test consoles' key script, waits that take no time, nothing recorded,
+// and a reseed from either the time of day or one fixed reading.
 class BenchConsole final : public console::Console {
  public:
   explicit BenchConsole(bool clockStandsStill) : still_(clockStandsStill) {}
 
-  void Keys(std::string_view bytes) {
-    for (char byte : bytes) {
-      keys_.push_back(byte == '\r' ? console::Key::Enter()
-                                   : console::Key::Character(static_cast<std::uint8_t>(byte)));
-    }
-  }
+  void Keys(std::string_view bytes) { keys_.Add(bytes); }
 
   void ToneOn(int) override {}
   void ToneOff() override {}
@@ -44,18 +38,13 @@ class BenchConsole final : public console::Console {
   }
 
  protected:
-  console::Key NextKey() override {
-    if (keys_.empty()) throw std::runtime_error("the scripted game ran out of keys");
-    const console::Key key = keys_.front();
-    keys_.pop_front();
-    return key;
-  }
-  void DiscardPendingKeys() override { keys_.clear(); }
+  console::Key NextKey() override { return keys_.Take(); }
+  void DiscardPendingKeys() override { keys_.Clear(); }
 
  private:
   bool still_;
   console::RandomGenerator random_{1};
-  std::deque<console::Key> keys_;
+  testing_support::KeyScript keys_;
 };
 
 // 100 000 builds over every word number in turn, each timed on its own.

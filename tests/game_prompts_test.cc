@@ -6,7 +6,6 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "game/closing_notice.h"
@@ -15,18 +14,10 @@
 
 namespace {
 
+using testing_support::Line;
 using testing_support::ScriptedConsole;
 
 const words::HeaderLine kHeader{"          TEST HEADER"};
-
-// An 80-column row with each text placed at its 1-based column.
-std::string RowWith(std::vector<std::pair<int, std::string>> placed) {
-  std::string row(80, ' ');
-  for (const auto& [column, text] : placed) {
-    row.replace(static_cast<std::size_t>(column - 1), text.size(), text);
-  }
-  return row;
-}
 
 // Runs a prompt until its key script runs out, which leaves the screen as the
 // player sees it while the prompt waits.
@@ -40,7 +31,7 @@ void ExpectCursorAt(const ScriptedConsole& console, int column, int row) {
 }
 
 void ExpectPromptScreen(const ScriptedConsole& console) {
-  EXPECT_EQ(console.Row(1), RowWith({{1, std::string(kHeader)}}));
+  EXPECT_EQ(console.Row(1), Line({{1, std::string(kHeader)}}));
   EXPECT_EQ(console.ColourAt(11, 1), 12);
 }
 
@@ -125,14 +116,14 @@ TEST(GameKeyPromptsTest, ShowQuestionAndRequestAndWaitAfterTheRequest) {
     int keyColumn;
   };
   const std::vector<Case> cases = {
-      {"PlayerCount", RowWith({{18, "HOW MANY PLAYERS OR TEAMS ARE PLAYING TODAY?"}}),
-       RowWith({{25, "PLEASE CHOOSE 1, 2, 3, OR 4."}}), 54},
-      {"Sound", RowWith({{20, "DO YOU WANT THE GAME TO MAKE ANY SOUND?"}}),
-       RowWith({{21, "PLEASE PRESS Y FOR YES OR N FOR NO."}}), 57},
-      {"AnotherGame", RowWith({{24, "DO YOU WISH TO PLAY ANOTHER GAME?"}}),
-       RowWith({{28, "PLEASE TYPE `Y` OR `N` :"}}), 53},
-      {"SamePlayers", RowWith({{15, "DO YOU WISH TO HAVE THE SAME PLAYERS IN THIS GAME?"}}),
-       RowWith({{28, "PLEASE TYPE `Y` OR `N` :"}}), 53},
+      {"PlayerCount", Line({{18, "HOW MANY PLAYERS OR TEAMS ARE PLAYING TODAY?"}}),
+       Line({{25, "PLEASE CHOOSE 1, 2, 3, OR 4."}}), 54},
+      {"Sound", Line({{20, "DO YOU WANT THE GAME TO MAKE ANY SOUND?"}}),
+       Line({{21, "PLEASE PRESS Y FOR YES OR N FOR NO."}}), 57},
+      {"AnotherGame", Line({{24, "DO YOU WISH TO PLAY ANOTHER GAME?"}}),
+       Line({{28, "PLEASE TYPE `Y` OR `N` :"}}), 53},
+      {"SamePlayers", Line({{15, "DO YOU WISH TO HAVE THE SAME PLAYERS IN THIS GAME?"}}),
+       Line({{28, "PLEASE TYPE `Y` OR `N` :"}}), 53},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prompt);
@@ -160,15 +151,15 @@ TEST(GameKeyPromptsTest, InvalidKeysAreWrittenBackAndThePromptWaitsAgain) {
   };
   const std::vector<Case> cases = {
       // Not upper-cased: letters are shown as typed.
-      {"PlayerCount", std::string("0\x1b\r5a"), RowWith({{29, "SELECTION a"}, {41, "IS INVALID."}}),
-       RowWith({{25, "PLEASE CHOOSE 1, 2, 3, OR 4."}}), 54, 14, '4'},
-      {"Sound", "1qx", RowWith({{29, "SELECTION X"}, {41, "IS INVALID."}}),
-       RowWith({{29, "PLEASE PRESS Y OR N."}}), 50, 14, 'n'},
+      {"PlayerCount", std::string("0\x1b\r5a"), Line({{29, "SELECTION a"}, {41, "IS INVALID."}}),
+       Line({{25, "PLEASE CHOOSE 1, 2, 3, OR 4."}}), 54, 14, '4'},
+      {"Sound", "1qx", Line({{29, "SELECTION X"}, {41, "IS INVALID."}}),
+       Line({{29, "PLEASE PRESS Y OR N."}}), 50, 14, 'n'},
       {"AnotherGame", "z1q",
-       RowWith({{15, "   SELECTION Q"}, {30, "IS INVALID.  PLEASE TYPE `Y` OR `N` :"}}),
+       Line({{15, "   SELECTION Q"}, {30, "IS INVALID.  PLEASE TYPE `Y` OR `N` :"}}),
        std::string(80, ' '), 68, 12, 'y'},
       {"SamePlayers", "z1q",
-       RowWith({{15, "SELECTION Q"}, {30, "IS INVALID.  PLEASE TYPE `Y` OR `N` :"}}),
+       Line({{15, "SELECTION Q"}, {30, "IS INVALID.  PLEASE TYPE `Y` OR `N` :"}}),
        std::string(80, ' '), 65, 12, 'y'},
   };
   for (const Case& c : cases) {
@@ -213,7 +204,7 @@ TEST(GameOpeningScreenTest, PresentsTheGameAndWaitsForAnyKey) {
   EXPECT_EQ(console.TextAt(1, 12),
             "           choice game has 312 words in 10 categories, including Animals,");
   EXPECT_EQ(console.TextAt(1, 13), "           At The Beach, Colors, and At Home.");
-  EXPECT_EQ(console.Row(20), RowWith({{27, "Press any key to continue."}}));
+  EXPECT_EQ(console.Row(20), Line({{27, "Press any key to continue."}}));
   EXPECT_EQ(console.ColourAt(27, 20), 10);
   ExpectCursorAt(console, 54, 20);
 
@@ -232,9 +223,9 @@ TEST(GamePlayerNameTest, EachPlayerIsAskedInTheirColour) {
     screens::Names names;
     RunUntilWaiting([&] { game::AskPlayerName(console, player, kHeader, names); });
     ExpectPromptScreen(console);
-    EXPECT_EQ(console.Row(10), RowWith({{14, "TYPE THE NAME OF PLAYER " + std::to_string(player) +
-                                                 " AND PRESS ENTER OR RETURN."}}));
-    EXPECT_EQ(console.Row(12), RowWith({{14, "--> Ann"}}));
+    EXPECT_EQ(console.Row(10), Line({{14, "TYPE THE NAME OF PLAYER " + std::to_string(player) +
+                                              " AND PRESS ENTER OR RETURN."}}));
+    EXPECT_EQ(console.Row(12), Line({{14, "--> Ann"}}));
     const int colour = kColours[player - 1];
     EXPECT_EQ(console.ColourAt(14, 10), colour);
     EXPECT_EQ(console.ColourAt(18, 12), colour) << "the typed name";

@@ -10,13 +10,9 @@
 
 namespace {
 
+using testing_support::Line;
 using testing_support::ScriptedConsole;
 using namespace std::string_view_literals;
-
-std::string Padded(std::string text) {
-  text.resize(80, ' ');
-  return text;
-}
 
 constexpr std::string_view kBlankTitle = "                ";
 
@@ -86,8 +82,8 @@ TEST_F(BoardTest, FinishedBoardShowsEveryRowInItsColours) {
       "",
   };
   for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(console.Row(row), Padded(expected[row - 1])) << "row " << row << "\n"
-                                                           << console.Dump();
+    EXPECT_EQ(console.Row(row), Line(1, expected[row - 1])) << "row " << row << "\n"
+                                                            << console.Dump();
   }
   EXPECT_EQ(console.Screen().CursorColumn(), 47);
   EXPECT_EQ(console.Screen().CursorRow(), 22);
@@ -138,7 +134,7 @@ TEST_F(BoardTest, PromptCursorStandsOneBlankAfterTheNamedPrompt) {
     names[2] = c.name;
     console.Keys("3");
     Show();
-    EXPECT_EQ(console.Row(22), Padded(c.row22));
+    EXPECT_EQ(console.Row(22), Line(1, c.row22));
     EXPECT_EQ(console.Screen().CursorColumn(), c.cursorColumn);
     EXPECT_EQ(console.Screen().CursorRow(), 22);
   }
@@ -163,7 +159,7 @@ TEST_F(BoardTest, InvalidKeysAreWrittenBackAndReadAgain) {
     SCOPED_TRACE(static_cast<int>(c.shown));
     console.Press(c.key);
     EXPECT_THROW(Show(), std::runtime_error);  // the script ran out at the next read
-    std::string row22 = Padded("     SELECTION ? IS INVALID.  PLEASE ENTER 1, 2, OR 3.");
+    std::string row22 = Line(1, "     SELECTION ? IS INVALID.  PLEASE ENTER 1, 2, OR 3.");
     row22[15] = c.shown;
     EXPECT_EQ(console.Row(22), row22) << console.Dump();
     EXPECT_EQ(console.Screen().CursorColumn(), 56);
@@ -172,7 +168,7 @@ TEST_F(BoardTest, InvalidKeysAreWrittenBackAndReadAgain) {
   console.Keys("x91");
   Show();
   EXPECT_EQ(chosenWord, 17);
-  EXPECT_EQ(console.Row(22), Padded("     SELECTION 9 IS INVALID.  PLEASE ENTER 1, 2, OR 3."));
+  EXPECT_EQ(console.Row(22), Line(1, "     SELECTION 9 IS INVALID.  PLEASE ENTER 1, 2, OR 3."));
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 

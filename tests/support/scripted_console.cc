@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -10,39 +11,32 @@ namespace testing_support {
 using console::Key;
 
 std::string Line(int column, std::string_view text) {
-  std::string line(static_cast<std::size_t>(column - 1), ' ');
-  line += text;
-  line.resize(console::kColumns, ' ');
+  return Line({{column, text}});
+}
+
+std::string Line(std::initializer_list<Placed> texts) {
+  std::string line(console::kColumns, ' ');
+  for (const Placed& placed : texts) {
+    const auto from = static_cast<std::size_t>(placed.column - 1);
+    line.resize(std::max(line.size(), from + placed.text.size()), ' ');
+    line.replace(from, placed.text.size(), placed.text);
+  }
   return line;
 }
 
 ScriptedConsole& ScriptedConsole::Keys(std::string_view bytes) {
-  for (char byte : bytes) {
-    switch (byte) {
-      case '\r':
-        keys_.push_back(Key::Enter());
-        break;
-      case '\b':
-        keys_.push_back(Key::Backspace());
-        break;
-      case '\x03':
-        keys_.push_back(Key::Break());
-        break;
-      default:
-        keys_.push_back(Key::Character(static_cast<std::uint8_t>(byte)));
-    }
-  }
+  keys_.Add(bytes);
   return *this;
 }
 
 ScriptedConsole& ScriptedConsole::Press(Key key) {
-  keys_.push_back(key);
+  keys_.Add(key);
   return *this;
 }
 
 ScriptedConsole& ScriptedConsole::TypeLine(std::string_view text) {
-  for (char byte : text) keys_.push_back(Key::Character(static_cast<std::uint8_t>(byte)));
-  keys_.push_back(Key::Enter());
+  for (char byte : text) keys_.Add(Key::Character(static_cast<std::uint8_t>(byte)));
+  keys_.Add(Key::Enter());
   return *this;
 }
 
@@ -104,12 +98,10 @@ void ScriptedConsole::ReseedFromClock() {
 }
 
 Key ScriptedConsole::NextKey() {
-  if (keys_.empty()) {
+  if (keys_.Size() == 0) {
     throw std::runtime_error("the key script ran out; the screen was:\n" + Dump());
   }
-  const Key key = keys_.front();
-  keys_.pop_front();
-  return key;
+  return keys_.Take();
 }
 
 }  // namespace testing_support

@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "console/random.h"
+#include "tests/support/key_script.h"
 
 namespace testing_support {
 
@@ -26,6 +27,12 @@ struct SoundEvent {
 // An 80-column row as a test expects it: the text from column (1-based) on,
 // blanks everywhere else.
 std::string Line(int column, std::string_view text);
+// The same with several texts, each from its own column.
+struct Placed {
+  int column;
+  std::string_view text;
+};
+std::string Line(std::initializer_list<Placed> texts);
 
 class ScriptedConsole : public console::Console {
  public:
@@ -37,7 +44,7 @@ class ScriptedConsole : public console::Console {
   ScriptedConsole& Press(console::Key key);
   // The characters of the line, then Enter.
   ScriptedConsole& TypeLine(std::string_view text);
-  std::size_t KeysLeft() const { return keys_.size(); }
+  std::size_t KeysLeft() const { return keys_.Size(); }
 
   // Values that RandomBelow returns in order before it falls back to the
   // seeded generator; a value not below n fails the test.
@@ -69,10 +76,10 @@ class ScriptedConsole : public console::Console {
 
  protected:
   console::Key NextKey() override;
-  void DiscardPendingKeys() override { keys_.clear(); }
+  void DiscardPendingKeys() override { keys_.Clear(); }
 
  private:
-  std::deque<console::Key> keys_;
+  KeyScript keys_;
   std::deque<int> randomValues_;
   std::vector<int> randomCalls_;
   console::RandomGenerator random_;
