@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,21 @@ StartUp RunToOpeningScreen(const std::string& path, const std::string& endKey,
   run.Wait(&usage);
   return {static_cast<double>(screen.lastByteNs - run.StartedNs()) / 1e6,
           static_cast<double>(usage.ru_maxrss), screen.bytes.size()};
+}
+
+// With LANG unset the game first asks the terminal whether it shows UTF-8;
+// this one answers at once, as a local UTF-8 terminal does.
+double StartUpAskingTheTerminal(const std::string& game) {
+  bench::PtyRun run(game, 80, 25, {"LANG="});
+  const bench::Screen question = run.ReadScreen();
+  if (question.bytes.find("\x1b[6n") == std::string::npos) {
+    throw std::runtime_error("the game did not ask the terminal with LANG unset");
+  }
+  run.Send("\x1b[1;2R");
+  const bench::Screen screen = run.ReadScreen();
+  run.Send("\x03");
+  run.Wait();
+  return static_cast<double>(screen.lastByteNs - run.StartedNs()) / 1e6;
 }
 
 // The opening screen's bytes depend on whether the terminal erases in the
@@ -109,7 +125,7 @@ int main(int argc, char** argv) {
 
   try {
     // Alternating runs, so that a slow spell of the machine hits both.
-    std::vector<double> gameMs, referenceMs, gameRss, referenceRss;
+    std::vector<double> gameMs, referenceMs, gameRss, referenceRss, askingMs;
     std::size_t gameBytes = 0, referenceBytes = 0;
     RunToOpeningScreen(game, "\x03");  // warms the page cache for both
     RunToOpeningScreen(reference, " ");
@@ -122,6 +138,7 @@ int main(int argc, char** argv) {
       gameRss.push_back(g.maxRssKiB);
       referenceBytes = r.bytes;
       gameBytes = g.bytes;
+      askingMs.push_back(StartUpAskingTheTerminal(game));
     }
 
     // Three scripted games: bytes of each step from the first, latencies from all.
@@ -146,6 +163,10 @@ int main(int argc, char** argv) {
     Row(("start-up to opening screen, median of " + std::to_string(runs) + " (ms)").c_str(),
         Format(3, Median(gameMs)), Format(3, Median(referenceMs)), Format(2, startRatio) + "x",
         startRatio <= 1.3 ? "<= 1.3x: met" : "<= 1.3x: MISSED");
+    const double askingRatio = Median(askingMs) / Median(referenceMs);
+    Row("start-up with LANG unset, the terminal asked and answering at once (ms)",
+        Format(3, Median(askingMs)), Format(3, Median(referenceMs)), Format(2, askingRatio) + "x",
+        "");
     const double rssRatio = Median(gameRss) / Median(referenceRss);
     Row("peak RSS at the opening screen (KiB)", Format(0, Median(gameRss)),
         Format(0, Median(referenceRss)), Format(2, rssRatio) + "x",

@@ -115,8 +115,11 @@ int SpellTextInAscii(const ScreenModel& model, int column, int row, ShownRow& sh
     }
     for (char letter : letters) shown.cells[Index(to++)] = WithCharacter(cell, letter);
   }
+  // The blanks move on with the text, so a cursor after it keeps its
+  // distance; the ones the text took are gone from the row's end of the gap.
+  const int moved = to - (textEnd + 1);
   for (int from = textEnd + 1; from <= gapEnd; ++from) {
-    shown.columnOf[Index(from)] = std::max(from, to);
+    shown.columnOf[Index(from)] = std::min(from + moved, gapEnd);
     if (from >= to) shown.cells[Index(from)] = WithCharacter(model.At(from, row), ' ');
   }
   return gapEnd + 1;

@@ -622,9 +622,10 @@ TEST(RendererTest, AsciiSpellingFollowsEachFrameAndTheCursor) {
     const char* shown;
     int cursorColumn;
   } steps[] = {
-      {"J", "PLAYER 1 : J", 18},    {"\x81", "PLAYER 1 : Jue", 20},
-      {"r", "PLAYER 1 : Juer", 21}, {"\b", "PLAYER 1 : Jue", 20},
-      {"\b", "PLAYER 1 : J", 18},   {"\xE1\xE1", "PLAYER 1 : Jssss", 22},
+      {"J", "PLAYER 1 : J", 18},      {"\x81", "PLAYER 1 : Jue", 20},
+      {"r", "PLAYER 1 : Juer", 21},   {"\b", "PLAYER 1 : Jue", 20},
+      {"\b", "PLAYER 1 : J", 18},     {"\xE1\xE1", "PLAYER 1 : Jssss", 22},
+      {"  ", "PLAYER 1 : Jssss", 24},  // two blanks on: still two blanks after the text
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.shown);

@@ -208,6 +208,39 @@ def utf8_name_everywhere(program):
         check_clean_exit(t, t.result(), 255)
 
 
+@scenario
+def locale_unset(program):
+    """LANG unset: the game asks the terminal what it shows. tmux answers as
+    the UTF-8 terminal it is, so a name typed in UTF-8 and the German words
+    of a turn show as they are. GNU screen started in that locale is a
+    terminal of single bytes: a name typed in Latin-1 is read, and shown in
+    ASCII the German way."""
+    # The wrapper is Python, which would otherwise set LC_CTYPE=C.UTF-8 for
+    # the program in the C locale.
+    unset = {"LANG": "", "LC_ALL": "", "LC_CTYPE": "", "PYTHONCOERCECLOCALE": "0"}
+    with Terminal(program, env=unset) as t:
+        g = Game(t.go())
+        g.setup(["Jürgen"])
+        g.turn(1, "Jürgen", 0, 1)
+        t.key("C-c")
+        check_clean_exit(t, t.result(), 255)
+    with tempfile.TemporaryDirectory(prefix="wortfink-e2e-screen-") as sockets:
+        with Terminal(program, pane_command="exec screen -q -c /dev/null {wrapper}",
+                      env=dict(unset, SCREENDIR=sockets)) as t:
+            g = Game(t.go())
+            g.opening()
+            g.count_prompt()
+            t.keys("1")
+            g.type_name(1, "Juergen", hex_bytes="4a fc 72 67 65 6e")
+            g.sound_prompt()
+            t.keys("n")
+            g.board(1, "Juergen", 0, 1)
+            shown = t.text()
+            assert all(ord(c) < 0x80 for line in shown for c in line), "\n".join(shown)
+            t.key("C-c")
+            check_clean_exit(t, t.result(), 255)
+
+
 def snapshot(t):
     """Text, the colour of every visible character, and the cursor."""
     cells = t.cells()

@@ -122,7 +122,8 @@ class Terminal:
         else:
             command = "exec " + wrapper
         # What the program must find in its environment; go() checks it did.
-        self.program_env = dict(env or {}, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        # A UTF-8 locale unless env names another (an empty value: unset).
+        self.program_env = dict({"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}, **(env or {}))
         # The server's socket lives in this terminal's folder and goes with it.
         self.env = dict(os.environ, TMUX_TMPDIR=self.dir)
         self.env.pop("TMUX", None)
