@@ -411,10 +411,11 @@ TEST_F(TerminalConsoleTest, BreakCutsAWaitShort) {
 TEST_F(TerminalConsoleTest, KeysTypedBehindTheSmallWindowNoticeAreDropped) {
   TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
   ResizeWindow(60, 20);
+  // The note's wait runs from its tone change, so its time is measured from there.
+  const auto start = Clock::now();
   console.ToneOn(880);
   Type("1");
   ASSERT_EQ(UnreadAfterTyping(1), 1);
-  const auto start = Clock::now();
   console.WaitMilliseconds(100);
   EXPECT_GE(MsSince(start), 100.0);
   console.ToneOff();
