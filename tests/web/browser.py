@@ -5,8 +5,10 @@ one JSON line per command."""
 import base64
 import json
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -31,7 +33,11 @@ class Browser:
     """One headless Chromium with one page; close() ends it."""
 
     def __init__(self, node_modules):
-        env = dict(os.environ, NODE_PATH=node_modules)
+        # Chromium's sound library makes its runtime folder where
+        # XDG_RUNTIME_DIR says, else in /tmp: a folder of this browser's own,
+        # removed with it.
+        self.dir = tempfile.mkdtemp(prefix="wortfink-browser-")
+        env = dict(os.environ, NODE_PATH=node_modules, XDG_RUNTIME_DIR=self.dir)
         self.process = subprocess.Popen(
             ["node", os.path.join(HERE, "page_driver.js")], stdin=subprocess.PIPE,
             stdout=subprocess.PIPE, env=env, text=True)
@@ -138,13 +144,16 @@ class Browser:
         return self.call("errors")
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.stdin.close()
-            try:
-                self.process.wait(timeout=DEADLINE_S)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        try:
+            if self.process.poll() is None:
+                self.process.stdin.close()
+                try:
+                    self.process.wait(timeout=DEADLINE_S)
+                except subprocess.TimeoutExpired:
+                    self.process.kill()
+                    self.process.wait()
+        finally:
+            shutil.rmtree(self.dir, ignore_errors=True)
 
     def __enter__(self):
         return self
