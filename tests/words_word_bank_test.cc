@@ -30,45 +30,45 @@ const words::WordPair& PairOf(WordNumber w) {
   return words::WordListOf(row.letter)[static_cast<std::size_t>(w - row.firstWord)];
 }
 
+// The ranges stand in the category table alone; here they must follow each
+// other from word 1 to 312 in letter order, each as long as its word list.
 TEST(WordBankTest, CategoriesHoldTheirRangesInLetterOrder) {
-  struct Range {
-    CategoryLetter letter;
-    WordNumber first, last;
-  };
-  constexpr Range kRanges[] = {{'a', 1, 46},    {'b', 47, 99},   {'c', 100, 115}, {'d', 116, 143},
-                               {'e', 144, 167}, {'f', 168, 186}, {'g', 187, 217}, {'h', 218, 256},
-                               {'i', 257, 284}, {'j', 285, 312}};
-  ASSERT_EQ(words::CategoryTable().size(), 22u);
-  std::size_t total = 0;
-  for (const Range& range : kRanges) {
-    SCOPED_TRACE(std::string("letter ") + range.letter);
-    const words::CategoryRow& row = words::CategoryRowOf(range.letter);
-    EXPECT_EQ(row.letter, range.letter);
-    EXPECT_EQ(row.firstWord, range.first);
-    EXPECT_EQ(row.lastWord, range.last);
-    EXPECT_EQ(words::WordListOf(range.letter).size(), std::size_t(range.last - range.first + 1));
-    total += words::WordListOf(range.letter).size();
+  const auto table = words::CategoryTable();
+  ASSERT_EQ(table.size(), 22u);
+  CategoryLetter letter = 'a';
+  WordNumber next = 1;
+  for (const words::CategoryRow& row : table) {
+    SCOPED_TRACE(std::string("letter ") + row.letter);
+    EXPECT_EQ(row.letter, letter++);
+    EXPECT_EQ(&words::CategoryRowOf(row.letter), &row);
+    if (row.letter > 'j') {
+      EXPECT_EQ(row.Size(), 0);
+      continue;
+    }
+    EXPECT_EQ(row.firstWord, next);
+    EXPECT_EQ(words::WordListOf(row.letter).size(), static_cast<std::size_t>(row.Size()));
+    next = static_cast<WordNumber>(row.lastWord + 1);
   }
-  EXPECT_EQ(total, 312u);
-  for (CategoryLetter letter = 'k'; letter <= 'v'; ++letter) {
-    EXPECT_EQ(words::CategoryRowOf(letter).Size(), 0) << letter;
-  }
+  EXPECT_EQ(next, 313);
 }
 
+// The first and last word of every category, and the words on either side,
+// belong where the table says, both as InitWordBank marks them and as
+// CategoryRowOfWord finds them.
 TEST(WordBankTest, BorderWordNumbersMapToTheirCategories) {
   const Bank bank;
-  struct Border {
-    WordNumber w;
-    CategoryLetter letter;
-  };
-  constexpr Border kBorders[] = {{1, 'a'},   {46, 'a'},  {47, 'b'},  {99, 'b'},  {100, 'c'},
-                                 {115, 'c'}, {116, 'd'}, {143, 'd'}, {144, 'e'}, {167, 'e'},
-                                 {168, 'f'}, {186, 'f'}, {187, 'g'}, {217, 'g'}, {218, 'h'},
-                                 {256, 'h'}, {257, 'i'}, {284, 'i'}, {285, 'j'}, {312, 'j'}};
-  for (const Border& border : kBorders) {
-    SCOPED_TRACE("word " + std::to_string(border.w));
-    EXPECT_EQ(bank.wordCategory[border.w], border.letter);
-    EXPECT_EQ(words::CategoryRowOfWord(border.w).letter, border.letter);
+  for (const words::CategoryRow& row : words::CategoryTable()) {
+    if (row.Size() == 0) continue;
+    for (WordNumber w : {row.firstWord, row.lastWord}) {
+      SCOPED_TRACE("word " + std::to_string(w));
+      EXPECT_EQ(bank.wordCategory[w], row.letter);
+      EXPECT_EQ(words::CategoryRowOfWord(w).letter, row.letter);
+    }
+    if (row.firstWord > 1) {
+      const auto before = static_cast<WordNumber>(row.firstWord - 1);
+      EXPECT_EQ(bank.wordCategory[before], row.letter - 1) << "word " << before;
+      EXPECT_EQ(words::CategoryRowOfWord(before).letter, row.letter - 1) << "word " << before;
+    }
   }
 }
 
