@@ -1,13 +1,13 @@
 """What the end-to-end scenarios know about the game's screens: where each
 prompt waits, what its rows read, and the right answer of a question, found
-in the word bank's source so that a scenario can answer right or wrong on
-purpose."""
+in the word bank the game prints (print_word_bank) so that a scenario can
+answer right or wrong on purpose."""
 import os
 import re
+import subprocess
 
 from terminal import Terminal
 
-SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 HEADER = "          SABLE-TAILED SOFTWARE`S BEGINNING GERMAN SHAREWARE WORTFINK"
 PLAYER_COLOURS = {1: 15, 2: 13, 3: 10, 4: 14}
 POINTS_COLOURS = {5: 7, 10: 2, 15: 3, 20: 4, 25: 5}
@@ -18,25 +18,34 @@ DISPLAY = str.maketrans({"|": "ü", "~": "ä", "\\": "Ä", "^": "ö", "=": "Ö",
 
 
 def load_word_bank():
-    """{English title of a category: [(German as shown, English), ...]}"""
-    text = open(os.path.join(SOURCE, "words", "word_bank.cc"), encoding="ascii").read()
-    literal = r'"((?:[^"\\]|\\.)*)"'
-    unescape = lambda s: re.sub(r"\\(.)", r"\1", s)
-    lists = re.findall(r"std::to_array<WordPair>\(\{(.*?)\}\);", text, re.S)
-    pairs = [(unescape(g).translate(DISPLAY), unescape(e))
-             for block in lists for g, e in re.findall(r"\{%s,\s*%s\}" % (literal, literal), block)]
-    assert len(pairs) == 312, "word bank parse found %d pairs" % len(pairs)
-    bank = {}
-    other = r'"(?:[^"\\]|\\.)*"'
-    for title, first, last in re.findall(
-            r"\{'[a-v]',\s*%s,\s*%s,\s*(\d+),\s*(\d+)\}" % (literal, other), text):
-        if int(first):
-            bank[title.strip()] = pairs[int(first) - 1:int(last)]
-    assert len(bank) == 10, "word bank parse found %d categories" % len(bank)
+    """{English title of a category: [(German as shown, English), ...]}, as the
+    program that WORTFINK_WORD_BANK names prints it."""
+    printed = subprocess.run([os.environ["WORTFINK_WORD_BANK"]], check=True, capture_output=True,
+                             text=True, encoding="ascii").stdout
+    title_of_word, bank = {}, {}
+    for line in printed.splitlines():
+        kind, *fields = line.split("\t")
+        if kind == "category":
+            _, english_title, _, first, last = fields
+            for number in range(int(first), int(last) + 1) if int(first) else ():
+                title_of_word[number] = english_title.strip()
+        else:
+            number, german, english = fields
+            title = title_of_word[int(number)]
+            bank.setdefault(title, []).append((german.translate(DISPLAY), english))
+    assert len(bank) == 10 and sum(map(len, bank.values())) == 312, "word bank: %r" % bank.keys()
     return bank
 
 
-WORD_BANK = load_word_bank()
+_word_bank = None
+
+
+def word_bank():
+    """The bank, read once, when a scenario first needs it."""
+    global _word_bank
+    if _word_bank is None:
+        _word_bank = load_word_bank()
+    return _word_bank
 
 
 class Game:
@@ -150,7 +159,7 @@ class Game:
         self.expect_row(8, 1, "     *    CATEGORY 1    *", colour)
         self.category = self.t.row(11)[7:23].strip()
         self.points = int(self.t.row(16)[14:16])
-        assert self.category in WORD_BANK, "unknown category %r" % self.category
+        assert self.category in word_bank(), "unknown category %r" % self.category
         self.expect_colour(11, 8, 16, POINTS_COLOURS[self.points])
         self.expect_colour(16, 15, 2, POINTS_COLOURS[self.points])
 
@@ -166,7 +175,7 @@ class Game:
         return self.right_letter(prompt, answers)
 
     def right_letter(self, prompt, answers):
-        pairs = WORD_BANK[self.category]
+        pairs = word_bank()[self.category]
         german = re.fullmatch(r"The German word for (.*) is:", prompt)
         english = re.fullmatch(r"The English word for (.*) is:", prompt)
         assert german or english, "unexpected question %r" % prompt

@@ -1,7 +1,7 @@
 """End-to-end scenarios on the real wortfink binary in a private tmux server.
 
 Usage: scenarios.py WORTFINK NAME   (one scenario; ctest runs each by name)
-       scenarios.py WORTFINK --list
+       scenarios.py --list         (the names, for cmake)
 """
 import gzip
 import os
@@ -571,10 +571,10 @@ def installed_binary(program):
 
 
 def main():
-    program, name = sys.argv[1], sys.argv[2]
-    if name == "--list":
+    if sys.argv[1:] == ["--list"]:
         print("\n".join(SCENARIOS))
         return
+    program, name = sys.argv[1], sys.argv[2]
     SCENARIOS[name](os.path.abspath(program))
     print("%s: passed" % name)
 
