@@ -4,30 +4,20 @@ namespace console {
 
 std::int64_t WaitDeadlines::Next(std::int64_t nowNs, int milliseconds) {
   constexpr std::int64_t kNsPerMs = 1'000'000;
-  lastNs_ = (Follows(nowNs) ? lastNs_ : nowNs) + std::int64_t{milliseconds} * kNsPerMs;
+  lastNs_ = Following(nowNs).value_or(nowNs) + std::int64_t{milliseconds} * kNsPerMs;
   chained_ = true;
-  afterWait_ = true;
   return lastNs_;
 }
 
 std::int64_t WaitDeadlines::Mark(std::int64_t nowNs) {
-  if (const auto deadline = Following(nowNs)) return *deadline;
-  lastNs_ = nowNs;
+  lastNs_ = Following(nowNs).value_or(nowNs);
   chained_ = true;
-  afterWait_ = false;
-  return nowNs;
-}
-
-std::optional<std::int64_t> WaitDeadlines::Following(std::int64_t nowNs) const {
-  if (!afterWait_ || !Follows(nowNs)) return std::nullopt;
   return lastNs_;
 }
 
-std::optional<std::int64_t> WaitDeadlines::ToneAt(std::int64_t nowNs) {
-  const bool follows = Following(nowNs).has_value();
-  const std::int64_t at = Mark(nowNs);
-  if (!follows) return std::nullopt;
-  return at;
+std::optional<std::int64_t> WaitDeadlines::Following(std::int64_t nowNs) const {
+  if (!chained_ || nowNs - lastNs_ > slackNs_) return std::nullopt;
+  return lastNs_;
 }
 
 }  // namespace console

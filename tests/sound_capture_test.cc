@@ -2,8 +2,10 @@
 // run: the melody captured by the file plugin against its timeline and the
 // speaker's stamps, Abort, no usable device, and a device whose open never
 // returns.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <string>
@@ -119,26 +121,43 @@ INSTANTIATE_TEST_SUITE_P(
                       NoDeviceCase{"UnknownPlugin", "pcm.!default { type wortfink_none }\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// A file plugin writing into a pipe that nobody reads: its open never
-// returns, as with a frozen sound server.
+// A file plugin writing into a pipe that nobody reads. With no reader its
+// open never returns, as with a frozen sound server; with a reader that
+// reads nothing its writes block once the pipe is full, as with a server
+// that stops taking audio. Neither may hold up a tone, nor the exit for
+// longer than the game may take to be gone after its last key.
+struct FrozenCase {
+  const char* name;
+  const char* mode;
+  bool pipeOpened;  // by a reader that never reads
+  const char* device;
+};
+
 class SoundFrozenDeviceTest : public SoundCaptureTest,
-                              public ::testing::WithParamInterface<const char*> {};
+                              public ::testing::WithParamInterface<FrozenCase> {};
 
 TEST_P(SoundFrozenDeviceTest, NeitherTonesNorTheExitWaitForIt) {
   const auto fifo = dir_ / "nobody-reads";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const auto run = Play(GetParam(),
+  const int reader = GetParam().pipeOpened ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+  const auto run = Play(GetParam().mode,
                         "pcm.!default {\n  type file\n  slave.pcm { type null }\n"
                         "  file \"" +
                             fifo.string() + "\"\n  format \"raw\"\n}\n");
-  ExpectCleanRun(run, "opening");
+  if (reader >= 0) close(reader);
+  ExpectCleanRun(run, GetParam().device);
   EXPECT_FALSE(run.report.stamps.empty());
-  std::cout << GetParam() << " with a frozen device: longest ToneOn/ToneOff "
-            << run.report.longestCallUs << " us, exit " << run.report.exitMs << " ms\n";
+  EXPECT_LT(run.report.exitMs, 100) << "the speaker's part of the exit";
+  std::cout << GetParam().name << ": longest ToneOn/ToneOff " << run.report.longestCallUs
+            << " us, exit " << run.report.exitMs << " ms\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SoundFrozenDeviceTest, ::testing::Values("phrase", "abort"),
-                         [](const auto& testInfo) { return std::string(testInfo.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Devices, SoundFrozenDeviceTest,
+    ::testing::Values(FrozenCase{"OpenNeverReturns", "phrase", false, "opening"},
+                      FrozenCase{"OpenNeverReturnsAborted", "abort", false, "opening"},
+                      FrozenCase{"WritesBlock", "phrase", true, "ready"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace console::sound_check

@@ -145,5 +145,28 @@ TEST(SoundLiveTest, MelodyThroughPulseAudioHasNoDropoutsAndKeepsItsTimeline) {
             << report.longestCallUs << " us, exit " << report.exitMs << " ms\n";
 }
 
+// A fresh null sink that nobody records takes audio in fits, and a write may
+// wait a second or more for it: the exit must not.
+TEST(SoundLiveTest, TheExitDoesNotWaitForAServerThatTakesNoAudio) {
+  if (!LiveRunWanted()) GTEST_SKIP() << "set WORTFINK_SOUND_LIVE=1 (make test-sound-live)";
+  TempDir dir;
+  PrivatePulseAudio server(dir);
+  ASSERT_TRUE(server.WaitUntilAnswering(seconds(30))) << server.Log();
+  WriteTextFile(dir / "asound.conf", "pcm.!default { type pulse }\n");
+  auto playerEnvironment = server.Environment();
+  playerEnvironment["ALSA_CONFIG_PATH"] = (dir / "asound.conf").string();
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run + 1));
+    ChildProcess player({WORTFINK_SOUND_PLAYER, "phrase"}, playerEnvironment, dir / "player.out",
+                        dir / "player.err");
+    EXPECT_EQ(player.WaitFor(seconds(60)), 0);
+    const auto report = ParsePlayerReport(ReadTextFile(dir / "player.out"));
+    EXPECT_EQ(ReadTextFile(dir / "player.err"), "") << "nothing may reach the terminal";
+    EXPECT_LT(report.exitMs, 100) << "the speaker's part of the exit";
+    std::cout << "PulseAudio without a recorder: device " << report.device << ", exit "
+              << report.exitMs << " ms\n";
+  }
+}
+
 }  // namespace
 }  // namespace console::sound_check

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -40,10 +41,11 @@ constexpr unsigned kBufferMicroseconds = 100'000;
 constexpr std::int64_t kIdleFrames = kSampleRate;  // a second of silence stops the stream
 constexpr std::size_t kMaxStamps = 4096;           // log and queue alike
 
-// Bounds on how long the destructor waits for the writer before leaving it.
-constexpr auto kOpeningWait = std::chrono::milliseconds(250);
-constexpr auto kDrainWait = std::chrono::milliseconds(1000);
-constexpr auto kAbortedWait = std::chrono::milliseconds(100);
+// How long a write waits for room before it looks whether the speaker ends.
+constexpr int kRoomWaitMs = 10;
+// How long the destructor waits for the writer before leaving it behind: the
+// game must be gone within 100 ms of its last key.
+constexpr auto kEndWait = std::chrono::milliseconds(50);
 
 std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
@@ -72,7 +74,7 @@ struct AlsaApi {
   decltype(&snd_pcm_writei) writei;
   decltype(&snd_pcm_recover) recover;
   decltype(&snd_pcm_drop) drop;
-  decltype(&snd_pcm_drain) drain;
+  decltype(&snd_pcm_wait) wait;
 };
 
 template <class Function>
@@ -102,7 +104,7 @@ std::optional<AlsaApi> LoadAlsa() {
       Bind(library, "snd_pcm_prepare", api.prepare) &&
       Bind(library, "snd_pcm_writei", api.writei) &&
       Bind(library, "snd_pcm_recover", api.recover) && Bind(library, "snd_pcm_drop", api.drop) &&
-      Bind(library, "snd_pcm_drain", api.drain);
+      Bind(library, "snd_pcm_wait", api.wait);
   if (!bound) return std::nullopt;
   // Before any other call: ALSA's messages would land on the game screen.
   api.setErrorHandler(SilentAlsaError);
@@ -113,36 +115,51 @@ std::optional<AlsaApi> LoadAlsa() {
 
 class Pcm {
  public:
-  enum class Written { kOk, kAfterUnderrun, kFailed };
+  enum class Written { kOk, kAfterUnderrun, kEnding, kFailed };
 
-  static std::optional<Pcm> Open(const AlsaApi& api, const std::string& name) {
+  // Opened non-blocking: a write waits for room a slice at a time and gives
+  // up once ending is set, so that the speaker's end never waits for a
+  // device that takes no audio.
+  static std::optional<Pcm> Open(const AlsaApi& api, const std::string& name,
+                                 const std::atomic<bool>& ending) {
     snd_pcm_t* handle = nullptr;
-    if (api.open(&handle, name.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0) return std::nullopt;
-    Pcm pcm(api, handle);
+    if (api.open(&handle, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+      return std::nullopt;
+    }
+    Pcm pcm(api, handle, ending);
     if (!pcm.Configure()) return std::nullopt;
     return pcm;
   }
 
-  Pcm(Pcm&& other) noexcept : api_(other.api_), handle_(std::exchange(other.handle_, nullptr)) {}
+  Pcm(Pcm&& other) noexcept
+      : api_(other.api_), handle_(std::exchange(other.handle_, nullptr)), ending_(other.ending_) {}
   Pcm& operator=(Pcm&&) = delete;
   ~Pcm() {
     if (handle_ != nullptr) api_->close(handle_);
   }
 
   // Prepares a stopped stream and writes the lead, which starts it.
-  bool Start() { return api_->prepare(handle_) >= 0 && WriteSilence(kLeadFrames); }
+  Written Start() {
+    if (api_->prepare(handle_) < 0) return Written::kFailed;
+    return WriteSilence(kLeadFrames);
+  }
 
+  // Writes every frame; after an underrun the stream restarts with a lead.
   Written Write(std::span<const std::int16_t> frames) {
     bool underrun = false;
     while (!frames.empty()) {
+      if (ending_->load()) return Written::kEnding;
       const auto count = api_->writei(handle_, frames.data(), frames.size());
       if (count >= 0) {
         frames = frames.subspan(static_cast<std::size_t>(count));
-      } else if (count == -EINTR || count == -EAGAIN) {
+      } else if (count == -EAGAIN) {
+        api_->wait(handle_, kRoomWaitMs);
+      } else if (count == -EINTR) {
         continue;
       } else if ((count == -EPIPE || count == -ESTRPIPE) &&
-                 api_->recover(handle_, static_cast<int>(count), 1) >= 0 &&
-                 WriteSilence(kLeadFrames)) {
+                 api_->recover(handle_, static_cast<int>(count), 1) >= 0) {
+        const auto lead = WriteSilence(kLeadFrames);
+        if (lead == Written::kEnding || lead == Written::kFailed) return lead;
         underrun = true;
       } else {
         return Written::kFailed;
@@ -153,10 +170,10 @@ class Pcm {
 
   // Stops at once, dropping what is queued.
   void Drop() { api_->drop(handle_); }
-  void Drain() { api_->drain(handle_); }
 
  private:
-  Pcm(const AlsaApi& api, snd_pcm_t* handle) : api_(&api), handle_(handle) {}
+  Pcm(const AlsaApi& api, snd_pcm_t* handle, const std::atomic<bool>& ending)
+      : api_(&api), handle_(handle), ending_(&ending) {}
 
   bool Configure() {
     if (api_->setParams(handle_, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
@@ -178,21 +195,22 @@ class Pcm {
     return ok;
   }
 
-  bool WriteSilence(int frames) {
+  Written WriteSilence(int frames) {
     static constexpr std::array<std::int16_t, kWindowFrames> kSilence{};
+    auto result = Written::kOk;
     while (frames > 0) {
       const auto chunk = std::min(frames, kWindowFrames);
-      const auto count =
-          api_->writei(handle_, kSilence.data(), static_cast<snd_pcm_uframes_t>(chunk));
-      if (count == -EINTR || count == -EAGAIN) continue;
-      if (count < 0) return false;
-      frames -= static_cast<int>(count);
+      const auto written = Write(std::span(kSilence).first(static_cast<std::size_t>(chunk)));
+      if (written == Written::kEnding || written == Written::kFailed) return written;
+      if (written == Written::kAfterUnderrun) result = written;
+      frames -= chunk;
     }
-    return true;
+    return result;
   }
 
   const AlsaApi* api_;
   snd_pcm_t* handle_;
+  const std::atomic<bool>* ending_;
 };
 
 }  // namespace
@@ -214,6 +232,8 @@ struct AlsaSpeakerState {
   bool closing = false;
   bool aborted = false;
   bool finished = false;
+  // closing or aborted, for a write waiting on the device without the lock
+  std::atomic<bool> ending{false};
 };
 
 namespace {
@@ -224,10 +244,10 @@ void AppendBounded(std::deque<ToneStamp>& stamps, ToneStamp stamp) {
 }
 
 // One stream from its anchor (the ToneOn that started it) until a second of
-// silence, the end, or an abort.
+// silence, the speaker's end or abort, or a failure.
 class Stream {
  public:
-  enum class Outcome { kIdle, kClosed, kAborted, kFailed };
+  enum class Outcome { kIdle, kEnded, kFailed };
 
   Stream(AlsaSpeakerState& state, Pcm& pcm, ToneStamp first)
       : state_(state), pcm_(pcm), clock_(first.monotonicNs, kSampleRate) {
@@ -235,62 +255,54 @@ class Stream {
   }
 
   Outcome Run() {
-    if (!Start()) return Outcome::kFailed;
-    for (;;) {
+    for (auto written = pcm_.Start();;) {
+      if (written == Pcm::Written::kFailed) return Outcome::kFailed;
+      if (written == Pcm::Written::kEnding) return End();
+      if (written == Pcm::Written::kAfterUnderrun) CountUnderrun();
       // The device is only ever called with the lock released: a tone must
       // never wait for the sound system.
       switch (TakeWindow()) {
         case Next::kRender:
           break;
-        case Next::kDrain:
-          pcm_.Drain();
-          return Outcome::kClosed;
-        case Next::kClose:
-          pcm_.Drop();
-          return Outcome::kClosed;
         case Next::kStop:
           pcm_.Drop();
           return Outcome::kIdle;
-        case Next::kAbort:
-          pcm_.Drop();
-          return Outcome::kAborted;
+        case Next::kEnd:
+          return End();
         case Next::kResync:
-          if (!Resync()) return Outcome::kFailed;
+          written = Resync();
           continue;
       }
       RenderTones(wave_, frame_, changes_, window_);
       if (!changes_.empty()) lastChangeFrame_ = changes_.back().frame;
       changes_.clear();
-      const auto written = pcm_.Write(window_);
-      if (written == Pcm::Written::kFailed) return Outcome::kFailed;
+      written = pcm_.Write(window_);
       frame_ += kWindowFrames;
-      if (written == Pcm::Written::kAfterUnderrun) {
-        std::lock_guard lock(state_.mutex);
-        ++state_.stats.underruns;
-      }
     }
   }
 
  private:
-  enum class Next { kRender, kDrain, kClose, kStop, kAbort, kResync };
+  enum class Next { kRender, kStop, kEnd, kResync };
 
-  bool Start() {
-    if (!pcm_.Start()) return false;
-    latencyFrames_ = kLeadFrames + clock_.FrameAt(NowNs()) - frame_;
-    return true;
+  // The speaker ends or aborts: what is left is dropped, not played out.
+  Outcome End() {
+    pcm_.Drop();
+    return Outcome::kEnded;
+  }
+
+  void CountUnderrun() {
+    std::lock_guard lock(state_.mutex);
+    ++state_.stats.underruns;
   }
 
   // Restarts the device with a fresh lead and moves the anchor so that the
   // next window starts now; changes stamped meanwhile apply at its start.
-  bool Resync() {
+  Pcm::Written Resync() {
     pcm_.Drop();
     const auto elapsed = clock_.StartOf(frame_) - clock_.AnchorNs();
     clock_ = SampleClock(NowNs() - elapsed, kSampleRate);
-    {
-      std::lock_guard lock(state_.mutex);
-      ++state_.stats.underruns;
-    }
-    return Start();
+    CountUnderrun();
+    return pcm_.Start();
   }
 
   // Waits until the next window lies the hold in the past and takes the
@@ -299,18 +311,12 @@ class Stream {
     const auto end = frame_ + kWindowFrames;
     const auto due = clock_.StartOf(end) + kHoldNs;
     std::unique_lock lock(state_.mutex);
-    // A closing speaker stamps nothing more: what is queued plays at once.
     while (!state_.aborted && !state_.closing && NowNs() < due) {
       state_.wake.wait_until(lock, TimeAt(due));
     }
-    if (state_.aborted) return Next::kAbort;
-    if (!state_.closing && NowNs() - due > kLateNs) return Next::kResync;
+    if (state_.aborted || state_.closing) return Next::kEnd;
+    if (NowNs() - due > kLateNs) return Next::kResync;
     const bool silent = wave_.Hertz() == 0 && changes_.empty() && state_.queue.empty();
-    if (silent && state_.closing) {
-      // Once the last tone has played, all the device holds is silence.
-      const bool played = frame_ - lastChangeFrame_ > latencyFrames_ + kWindowFrames;
-      return played ? Next::kClose : Next::kDrain;
-    }
     if (silent && frame_ - lastChangeFrame_ >= kIdleFrames) return Next::kStop;
     // Stamps are taken under this lock, so every change made now is already
     // here, and so is every change that names a time in this window; a
@@ -332,9 +338,6 @@ class Stream {
   std::array<std::int16_t, kWindowFrames> window_{};
   std::int64_t frame_ = 0;
   std::int64_t lastChangeFrame_ = 0;
-  // How far the device plays behind the sample clock: the lead, and however
-  // late after the anchor the device started.
-  std::int64_t latencyFrames_ = kLeadFrames;
 };
 
 // While no stream runs: the next ToneOn, or nothing when the speaker closes.
@@ -342,7 +345,7 @@ std::optional<ToneStamp> WaitForToneOn(AlsaSpeakerState& state) {
   std::unique_lock lock(state.mutex);
   for (;;) {
     while (!state.queue.empty() && state.queue.front().hertz == 0) state.queue.pop_front();
-    if (state.aborted || (state.closing && state.queue.empty())) return std::nullopt;
+    if (state.aborted || state.closing) return std::nullopt;
     if (!state.queue.empty()) {
       const auto first = state.queue.front();
       state.queue.pop_front();
@@ -383,7 +386,7 @@ void SetDevice(AlsaSpeakerState& state, SoundDevice device) {
 
 void RunWriter(std::shared_ptr<AlsaSpeakerState> state) {
   const auto api = LoadAlsa();
-  auto pcm = api ? Pcm::Open(*api, state->deviceName) : std::nullopt;
+  auto pcm = api ? Pcm::Open(*api, state->deviceName, state->ending) : std::nullopt;
   SetDevice(*state, pcm ? SoundDevice::kReady : SoundDevice::kNone);
   if (pcm) Play(*state, *pcm);
   pcm.reset();
@@ -422,14 +425,11 @@ AlsaSpeaker::AlsaSpeaker(std::string deviceName)
       writer_(StartWithSignalsBlocked(state_)) {}
 
 AlsaSpeaker::~AlsaSpeaker() {
-  ToneOff({});
   std::unique_lock lock(state_->mutex);
   state_->closing = true;
-  const auto bound = state_->aborted                                 ? kAbortedWait
-                     : state_->stats.device == SoundDevice::kOpening ? kOpeningWait
-                                                                     : kDrainWait;
+  state_->ending = true;
   state_->wake.notify_all();
-  const bool finished = state_->changed.wait_for(lock, bound, [&] { return state_->finished; });
+  const bool finished = state_->changed.wait_for(lock, kEndWait, [&] { return state_->finished; });
   lock.unlock();
   // A writer stuck in a frozen sound system keeps its own share of the state.
   if (finished) {
@@ -476,6 +476,7 @@ void AlsaSpeaker::Abort() {
     if (state_->hertz != 0) AppendBounded(state_->log, {NowNs(), 0, 0});
     state_->hertz = 0;
     state_->aborted = true;
+    state_->ending = true;
     state_->queue.clear();
   }
   state_->wake.notify_all();

@@ -50,8 +50,10 @@ class AlsaSpeaker final : public Speaker {
   // The writer thread starts here and returns at once: neither the library
   // nor the device is touched on the caller's thread.
   explicit AlsaSpeaker(std::string deviceName = "default");
-  // Stops any tone, lets what is queued play out and closes the device; waits
-  // for that a bounded time and leaves a stuck sound system behind.
+  // Drops what is queued, without playing it out, and closes the device;
+  // waits for that at most 50 ms and leaves a stuck sound system behind, so
+  // that the game is gone within 100 ms of its last key whatever the device
+  // does.
   ~AlsaSpeaker() override;
   AlsaSpeaker(const AlsaSpeaker&) = delete;
   AlsaSpeaker& operator=(const AlsaSpeaker&) = delete;

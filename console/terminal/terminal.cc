@@ -98,11 +98,11 @@ Key TerminalConsole::NextKey() {
 }
 
 void TerminalConsole::ToneOn(int hertz) {
-  speaker_.ToneOn(hertz, waits_.ToneAt(MonotonicNs()));
+  speaker_.ToneOn(hertz, waits_.Following(MonotonicNs()));
 }
 
 void TerminalConsole::ToneOff() {
-  speaker_.ToneOff(waits_.ToneAt(MonotonicNs()));
+  speaker_.ToneOff(waits_.Following(MonotonicNs()));
 }
 
 void TerminalConsole::WaitMilliseconds(int count) {
