@@ -13,7 +13,7 @@ MAKEFLAGS += --no-print-directory
 # V=1 shows every test's output, such as the figures the timing tests print.
 CTEST = ctest --output-on-failure --no-label-summary $(if $(V),-V)
 
-.PHONY: all run test deps test-deps clean install package bench fuzz screenshots web web-run
+.PHONY: all run test deps test-deps clean install package bench fuzz screenshots format format-check web web-run
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DWORTFINK_TESTS=OFF
@@ -39,6 +39,17 @@ test-sound-live: test-deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWORTFINK_SANITIZE=ON -DWORTFINK_WERROR=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS) --target sound_live_test
 	cd $(TEST_BUILD) && WORTFINK_SOUND_LIVE=1 $(CTEST) -L sound-live
+
+# Every C and C++ file as .clang-format has it, with the clang-format of the
+# Debian release (14 in Debian 12, 19 in Debian 13: the tree holds to both).
+FORMATTED = git ls-files -z '*.c' '*.cc' '*.h'
+format-check:
+	tools/install-deps format
+	$(FORMATTED) | xargs -0 clang-format --dry-run --Werror
+
+format:
+	tools/install-deps format
+	$(FORMATTED) | xargs -0 clang-format -i
 
 deps:
 	tools/install-deps build

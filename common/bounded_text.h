@@ -52,10 +52,12 @@ class BoundedText {
   std::size_t size_ = 0;
 };
 
-// What a 1-based array may be indexed with: an integer, or a class that
-// converts to one.
+// A class that reads as an integer, such as a player number.
 template <typename I>
-concept Index = std::integral<I> ||(std::is_class_v<I>&& std::convertible_to<I, std::int64_t>);
+concept NumberClass = std::is_class_v<I> && std::convertible_to<I, std::int64_t>;
+// What a 1-based array may be indexed with.
+template <typename I>
+concept Index = std::integral<I> || NumberClass<I>;
 
 // An array indexed 1..N, so code reads like the rules: player 1..4, column 1..3.
 template <typename T, std::size_t N>

@@ -10,6 +10,8 @@
 # hardening flags.
 BUILD_PACKAGES="g++ cmake make libasound2-dev dpkg-dev"
 TEST_PACKAGES="libgtest-dev"
+# make format and format-check: the release's own clang-format.
+FORMAT_PACKAGES="clang-format"
 # The end-to-end scenarios: tmux and GNU screen, Debian's python3, groff for
 # the manual page.
 E2E_PACKAGES="tmux screen python3 groff-base"

@@ -84,7 +84,7 @@ bool Replaces(SignalAction action, const struct sigaction& before) {
 }
 
 void Install(int signal, SignalAction action) {
-  struct sigaction ours {};
+  struct sigaction ours = {};
   sigemptyset(&ours.sa_mask);
   if (Recorded(action)) {
     ours.sa_handler = Record;
@@ -161,10 +161,10 @@ bool SignalWatch::CanStop() const {
 
 void SignalWatch::StopProcess() {
   if (!CanStop()) return;
-  struct sigaction standard {};
+  struct sigaction standard = {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
-  struct sigaction ours {};
+  struct sigaction ours = {};
   sigaction(SIGTSTP, &standard, &ours);
   sigset_t tstp;
   sigemptyset(&tstp);
