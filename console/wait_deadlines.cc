@@ -4,20 +4,30 @@ namespace console {
 
 std::int64_t WaitDeadlines::Next(std::int64_t nowNs, int milliseconds) {
   constexpr std::int64_t kNsPerMs = 1'000'000;
-  lastNs_ = Following(nowNs).value_or(nowNs) + std::int64_t{milliseconds} * kNsPerMs;
+  lastNs_ = (Follows(nowNs) ? lastNs_ : nowNs) + std::int64_t{milliseconds} * kNsPerMs;
   chained_ = true;
+  afterWait_ = true;
   return lastNs_;
 }
 
 std::int64_t WaitDeadlines::Mark(std::int64_t nowNs) {
-  lastNs_ = Following(nowNs).value_or(nowNs);
+  if (const auto deadline = Following(nowNs)) return *deadline;
+  lastNs_ = nowNs;
   chained_ = true;
-  return lastNs_;
+  afterWait_ = false;
+  return nowNs;
 }
 
 std::optional<std::int64_t> WaitDeadlines::Following(std::int64_t nowNs) const {
-  if (!chained_ || nowNs - lastNs_ > slackNs_) return std::nullopt;
+  if (!afterWait_ || !Follows(nowNs)) return std::nullopt;
   return lastNs_;
+}
+
+std::optional<std::int64_t> WaitDeadlines::ToneAt(std::int64_t nowNs) {
+  const bool follows = Following(nowNs).has_value();
+  const std::int64_t at = Mark(nowNs);
+  if (!follows) return std::nullopt;
+  return at;
 }
 
 }  // namespace console

@@ -23,18 +23,23 @@ class WaitDeadlines {
   std::int64_t Next(std::int64_t nowNs, int milliseconds);
   // The deadline of the wait that something happening at nowNs directly
   // follows (what the next wait would chain from); empty when there is none.
-  // The terminal console's tone changes name it as their ToneTime.
   std::optional<std::int64_t> Following(std::int64_t nowNs) const;
   // When something that happens at nowNs (a tone change) takes effect: the
   // deadline it directly follows, or else nowNs, from which the next wait
   // then runs, so that a note that starts a melody lasts its time too.
   std::int64_t Mark(std::int64_t nowNs);
+  // Mark as a ToneTime: the deadline a tone change made at nowNs directly
+  // follows, or empty when it follows no wait and sounds now.
+  std::optional<std::int64_t> ToneAt(std::int64_t nowNs);
   // Something else blocked (a key read, a stop): the next wait runs from now.
   void Forget() { chained_ = false; }
 
  private:
+  bool Follows(std::int64_t nowNs) const { return chained_ && nowNs - lastNs_ <= slackNs_; }
+
   std::int64_t slackNs_;
   bool chained_ = false;
+  bool afterWait_ = false;  // lastNs_ is a wait's deadline, not a mark's own time
   std::int64_t lastNs_ = 0;
 };
 

@@ -65,10 +65,10 @@ TEST(WaitDeadlinesTest, AMarkTakesTheDeadlineItFollowsOrStartsAChain) {
 }
 
 // The melody's steps as the terminal console takes them: a tone change
-// after a key read names no time; every change after a wait names that
-// wait's deadline, however late it is made within the slack; past the
-// slack it names none, and the next wait runs from now.
-TEST(WaitDeadlinesTest, ToneChangesNameTheDeadlineTheyFollow) {
+// after a key read sounds now and the note's wait runs from it; every change
+// after a wait sounds at that wait's deadline, however late it is made
+// within the slack; past the slack the chain starts again from the change.
+TEST(WaitDeadlinesTest, ToneChangesSoundAtTheDeadlineTheyFollow) {
   constexpr std::int64_t kMs = 1'000'000;
   constexpr std::int64_t kSlack = console::WaitDeadlines::kChainSlackNs;
   enum class Step { kTone, kWait, kForget };
@@ -79,27 +79,27 @@ TEST(WaitDeadlinesTest, ToneChangesNameTheDeadlineTheyFollow) {
     int ms;
     std::optional<std::int64_t> result;  // the tone's time, or the wait's deadline
   } steps[] = {
-      {"the first ToneOn names no time", Step::kTone, 1000 * kMs, 0, std::nullopt},
-      {"its note runs from its own start", Step::kWait, 1000 * kMs + 20, 250, 1250 * kMs + 20},
-      {"ToneOff at the deadline", Step::kTone, 1250 * kMs + kMs / 2, 0, 1250 * kMs + 20},
-      {"the gap", Step::kWait, 1250 * kMs + kMs, 1, 1251 * kMs + 20},
-      {"ToneOn late within the slack", Step::kTone, 1251 * kMs + 20 + kSlack, 0, 1251 * kMs + 20},
-      {"a second change after the same wait", Step::kTone, 1251 * kMs + 20 + kSlack, 0,
-       1251 * kMs + 20},
-      {"the note", Step::kWait, 1251 * kMs + 20 + kSlack, 125, 1376 * kMs + 20},
-      {"ToneOff past the slack names no time", Step::kTone, 1376 * kMs + 21 + kSlack, 0,
-       std::nullopt},
-      {"and the gap runs from now", Step::kWait, 1376 * kMs + 22 + kSlack, 1,
-       1377 * kMs + 22 + kSlack},
+      {"the first ToneOn sounds now", Step::kTone, 1000 * kMs, 0, std::nullopt},
+      {"its note runs from the ToneOn", Step::kWait, 1000 * kMs + kMs / 10, 250, 1250 * kMs},
+      {"ToneOff at the deadline", Step::kTone, 1250 * kMs + kMs / 2, 0, 1250 * kMs},
+      {"the gap", Step::kWait, 1250 * kMs + kMs, 1, 1251 * kMs},
+      {"ToneOn late within the slack", Step::kTone, 1251 * kMs + kSlack, 0, 1251 * kMs},
+      {"a second change after the same wait", Step::kTone, 1251 * kMs + kSlack, 0, 1251 * kMs},
+      {"the note", Step::kWait, 1251 * kMs + kSlack, 125, 1376 * kMs},
+      {"ToneOff past the slack sounds now", Step::kTone, 1376 * kMs + kSlack + 1, 0, std::nullopt},
+      {"and the gap runs from it", Step::kWait, 1376 * kMs + kSlack + 2, 1,
+       1377 * kMs + kSlack + 1},
       {"a key read in between", Step::kForget, 0, 0, std::nullopt},
-      {"ToneOn after it names no time", Step::kTone, 2000 * kMs, 0, std::nullopt},
+      {"ToneOn after it sounds now", Step::kTone, 2000 * kMs, 0, std::nullopt},
+      {"ToneOff right after follows no wait", Step::kTone, 2000 * kMs + 1, 0, std::nullopt},
+      {"the wait runs from the last change", Step::kWait, 2000 * kMs + 2, 10, 2010 * kMs + 1},
   };
   console::WaitDeadlines waits;
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
     switch (step.step) {
       case Step::kTone:
-        EXPECT_EQ(waits.Following(step.nowNs), step.result);
+        EXPECT_EQ(waits.ToneAt(step.nowNs), step.result);
         break;
       case Step::kWait:
         EXPECT_EQ(waits.Next(step.nowNs, step.ms), step.result);

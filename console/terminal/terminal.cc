@@ -97,12 +97,15 @@ Key TerminalConsole::NextKey() {
   }
 }
 
+// A change that names no time starts the chain: the clock is read just
+// before the call, which takes "now" first thing, and not after it, where
+// waking the speaker's thread may cost this one its processor.
 void TerminalConsole::ToneOn(int hertz) {
-  speaker_.ToneOn(hertz, waits_.Following(MonotonicNs()));
+  speaker_.ToneOn(hertz, waits_.ToneAt(MonotonicNs()));
 }
 
 void TerminalConsole::ToneOff() {
-  speaker_.ToneOff(waits_.Following(MonotonicNs()));
+  speaker_.ToneOff(waits_.ToneAt(MonotonicNs()));
 }
 
 void TerminalConsole::WaitMilliseconds(int count) {

@@ -58,7 +58,7 @@ class TerminalConsole final : public Console {
 
   void PrepareSound() override { speaker_.Prepare(); }
   // A tone change that directly follows a wait sounds at its deadline (see
-  // WaitDeadlines::Following), however late this call runs.
+  // WaitDeadlines::ToneAt), however late this call runs.
   void ToneOn(int hertz) override;
   void ToneOff() override;
   // Shows what is pending, then sleeps until a deadline on CLOCK_MONOTONIC

@@ -68,8 +68,8 @@ void ExpectStampsOnTimeline(std::span<const StampedNote> stamped,
     if (i > 0) {
       EXPECT_EQ(stamped[i].onNs, originNs + note.startMs * kNsPerMs);
     } else {
-      EXPECT_LE(stamped[0].onNs, originNs);
-      EXPECT_GE(stamped[0].onNs, originNs - kNsPerMs);
+      EXPECT_GE(stamped[0].onNs, originNs);
+      EXPECT_LE(stamped[0].onNs, originNs + kNsPerMs);
     }
   }
 }
@@ -84,7 +84,7 @@ MelodyFigures ExpectCapturedMelody(const std::vector<CapturedNote>& captured,
   ExpectStampsOnTimeline(stamped, FinalMelody());
   if (stamped.size() > 1) {
     const auto originNs = stamped[0].offNs - expected[0].endMs * 1'000'000LL;
-    figures.firstChangeUs = static_cast<double>(originNs - stamped[0].onNs) / 1e3;
+    figures.firstChangeUs = static_cast<double>(stamped[0].onNs - originNs) / 1e3;
   }
 
   for (const auto& stamp : stamps) {
@@ -128,7 +128,7 @@ std::string Describe(const MelodyFigures& figures, int sampleRate) {
        << static_cast<double>(figures.worstEndFrames) * frameMs << " ms); against the stamps "
        << figures.worstStampFrames << " samples; latest call after its time "
        << figures.latestCallMs << " ms, first change " << figures.firstChangeUs
-       << " us before its note's wait began";
+       << " us after the moment its note's wait runs from";
   return line.str();
 }
 

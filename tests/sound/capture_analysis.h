@@ -39,7 +39,7 @@ jingle::Timeline FinalMelody();
 // Checks (with gtest) that every change after the first names its time on
 // the timeline, laid from the first ToneOff: no wait's overshoot adds up.
 // The first ToneOn, made with no time to name, comes at most a millisecond
-// before the moment its note's wait runs from, its call's end.
+// after the moment its note's wait runs from, just before its call.
 void ExpectStampsOnTimeline(std::span<const StampedNote> stamped, const jingle::Timeline& timeline);
 
 // Checks (with gtest) that the stamps lie on the final melody's timeline,
@@ -51,7 +51,7 @@ struct MelodyFigures {
   std::int64_t worstEndFrames = 0;
   double worstStampFrames = 0;  // against the speaker's stamps
   double latestCallMs = 0;      // how long after its time a change was made
-  double firstChangeUs = 0;     // how long before its note's wait began the first sounded
+  double firstChangeUs = 0;     // how long after its note's wait began the first sounded
   int extraNotes = 0;           // runs of sound beyond the melody's: a dropout splits a note
 };
 MelodyFigures ExpectCapturedMelody(const std::vector<CapturedNote>& captured,
