@@ -292,11 +292,6 @@ void KeyDecoder::String(std::uint8_t byte) {
     Enter(State::kGround);
     return Ground(byte);
   }
-  if (stringBytes_ == kMaxStringBytes) {
-    Enter(State::kGround);
-    return Ground(byte);
-  }
-  ++stringBytes_;
   // One byte in a single-byte charset; 0xC2 0x9C in UTF-8 (see StringC1).
   const bool utf8 = charset_ == Charset::kUtf8;
   if (!utf8 && byte == kC1StringTerminator) return Enter(State::kGround);
@@ -354,7 +349,6 @@ void KeyDecoder::C1Control(std::uint8_t code) {
 
 void KeyDecoder::StartSequence(State state) {
   csi_ = ControlSequence();
-  stringBytes_ = 0;
   Enter(state);
 }
 

@@ -36,10 +36,9 @@ class KeyDecoder {
   static constexpr std::size_t kMaxFeed = 32;
   // A string from the terminal (ESC ] / P / _ / ^ / X, up to BEL or ESC \)
   // ends at its terminator, at any other control byte (which is then a key,
-  // so Enter, Backspace, Ctrl+C and Ctrl+Z always get through), after
-  // kSettleMs without a byte, or after this many bytes of text; what follows
-  // is keys again. A terminal's replies to queries are far shorter.
-  static constexpr std::size_t kMaxStringBytes = 4096;
+  // so Enter, Backspace, Ctrl+C and Ctrl+Z always get through), or after
+  // kSettleMs without a byte; what follows is keys again. It has no length
+  // bound: a clipboard reply runs to kilobytes, and none of it was typed.
 
   // Bytes from 0x80 up are read in the charset the terminal shows: UTF-8, or
   // one byte a character read as Latin-1 (kLatin1 and kAscii alike).
@@ -127,7 +126,6 @@ class KeyDecoder {
   int idleMs_ = 0;  // since the last byte of the partial sequence
   ControlSequence csi_;
   std::size_t rawBytesDue_ = 0;  // of an X10 mouse report
-  std::size_t stringBytes_ = 0;
   std::optional<CursorReport> cursorReport_;
   // UTF-8: the code point so far, the continuation bytes still due, and the
   // range the first of them must lie in (rules out overlong forms and

@@ -222,20 +222,25 @@ TEST(KeyDecoderTest, EachByteRestartsTheTimeout) {
   EXPECT_EQ(Drain(decoder), std::vector<Key>{kNone});
 }
 
-// A string never ended is dropped after a pause, or after its bound even
-// while bytes keep coming; after that bytes are keys again.
-TEST(KeyDecoderTest, StringLeftOpenEndsAfterAPauseOrItsBound) {
+// A string never ended is dropped after a pause, and bytes are keys again.
+// While bytes keep coming it lasts however long it runs: a clipboard reply
+// carries kilobytes of base64, digits among them, and none of it is typed.
+TEST(KeyDecoderTest, StringEndsAtItsTerminatorOrAPauseHoweverLongItRuns) {
   KeyDecoder decoder;
   FeedText(decoder, "\x1b]11;rgb:00");
   decoder.Elapse(KeyDecoder::kSettleMs);
   FeedText(decoder, "1");
   EXPECT_EQ(Drain(decoder), std::vector<Key>{Char('1')});
 
-  const std::string longest(KeyDecoder::kMaxStringBytes, 'x');
-  FeedText(decoder, "\x1bP" + longest + "\a");
+  std::string clipboard;
+  while (clipboard.size() < 64 * 1024) clipboard += "MTIzQUJD";
+  FeedText(decoder, "\x1b]52;c;" + clipboard + "\a2");
+  EXPECT_EQ(Drain(decoder), std::vector<Key>{Char('2')});
+  FeedText(decoder, "\x1bP" + clipboard);
   EXPECT_EQ(Drain(decoder), std::vector<Key>{});
-  FeedText(decoder, "\x1bP" + longest + "1");
-  EXPECT_EQ(Drain(decoder), std::vector<Key>{Char('1')});
+  decoder.Elapse(KeyDecoder::kSettleMs);
+  FeedText(decoder, "3");
+  EXPECT_EQ(Drain(decoder), std::vector<Key>{Char('3')});
 }
 
 // Any cursor position report gives no key; the last one with both numbers
