@@ -119,8 +119,9 @@ int SpellTextInAscii(const ScreenModel& model, int column, int row, ShownRow& sh
   // distance; the ones the text took are gone from the row's end of the gap.
   const int moved = to - (textEnd + 1);
   for (int from = textEnd + 1; from <= gapEnd; ++from) {
-    shown.columnOf[Index(from)] = std::min(from + moved, gapEnd);
-    if (from >= to) shown.cells[Index(from)] = WithCharacter(model.At(from, row), ' ');
+    const int at = std::min(from + moved, gapEnd);
+    shown.columnOf[Index(from)] = at;
+    shown.cells[Index(at)] = WithCharacter(model.At(from, row), ' ');
   }
   return gapEnd + 1;
 }

@@ -177,7 +177,8 @@ void CompareRowCellByCell(const Terminal& terminal, const console::ScreenModel& 
 // letters (stand-in or two-letter spelling) without overlap, a text after
 // two blanks or at column 1 starts in its own column, a blank in the model
 // after a cell is still a blank after its letters, and every column not
-// taken by letters shows a blank (the model's own, where it has one there).
+// taken by letters shows a blank: the model's blank that moved there with
+// its text, or its own.
 void CompareAsciiRow(const Terminal& terminal, const console::ScreenModel& model, int row,
                      const console::ShownRow& layout) {
   const auto at = [&](int column) { return model.At(column, row); };
@@ -216,11 +217,22 @@ void CompareAsciiRow(const Terminal& terminal, const console::ScreenModel& model
       Check(lastTaken < kColumns && ShownAt(terminal, lastTaken + 1, row).glyph == " ");
     }
   }
+  // Blanks move on with the text before them; where several land on one
+  // column (at the end of a gap) the last of them shows.
+  std::array<int, kColumns> blankBackground{};
+  blankBackground.fill(-1);
+  for (int column = 1; column <= kColumns; ++column) {
+    const int shownAt = layout.columnOf[static_cast<std::size_t>(column - 1)];
+    if (IsBlank(at(column))) {
+      blankBackground[static_cast<std::size_t>(shownAt - 1)] = at(column).background;
+    }
+  }
   for (int column = 1; column <= kColumns; ++column) {
     if (taken[static_cast<std::size_t>(column - 1)]) continue;
     const Terminal::Shown& shown = ShownAt(terminal, column, row);
     Check(shown.glyph == " ");
-    if (IsBlank(at(column))) Check(shown.background == at(column).background);
+    const int background = blankBackground[static_cast<std::size_t>(column - 1)];
+    if (background >= 0) Check(shown.background == background);
   }
 }
 
