@@ -559,8 +559,13 @@ def installed_binary(program):
         assert os.access(installed, os.X_OK), "no game at " + installed
         assert os.path.isfile(manual), "no manual page at " + manual
         with gzip.open(manual, "rt") as page:
-            lint = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z"], input=page.read(),
-                                  capture_output=True, text=True)
+            source = page.read()
+        # groff passes a stray control character (a font escape gone wrong)
+        # without a warning, and man shows it as a letter.
+        stray = re.search(r"[\x00-\x08\x0b-\x1f\x7f]", source)
+        assert not stray, "control character in the manual page: %r" % source[stray.start():][:20]
+        lint = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z"], input=source,
+                              capture_output=True, text=True)
         assert lint.returncode == 0 and not lint.stderr, "manual page warnings: " + lint.stderr
         with Terminal(installed) as t:
             g = Game(t.go())
