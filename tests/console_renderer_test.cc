@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/renderer.h"
+#include "tests/support/fake_terminal.h"
 
 namespace {
 
@@ -21,182 +22,19 @@ using console::kRows;
 using console::Renderer;
 using console::ScreenModel;
 
-// How a terminal takes the renderer's colours and clears. What the renderer
-// sends must look the same on every kind.
-struct TerminalKind {
-  const char* name;
-  bool brightSetsBold;  // SGR 90-97 also turn bold on, and 30-37 leave it on
-  bool boldBrightens;   // bold shows the text colour in its light form
-  EraseColour erase;    // what ED fills with, as the renderer is told
-};
-// An emulator that draws bold as a bold font in the same colour.
-constexpr TerminalKind kEmulator{"emulator", false, false, EraseColour::kCurrentBackground};
-constexpr TerminalKind kLinuxConsole{"Linux console", true, true, EraseColour::kCurrentBackground};
-constexpr TerminalKind kScreen{"GNU screen", false, false, EraseColour::kTerminalDefault};
-constexpr TerminalKind kKinds[] = {kEmulator, kLinuxConsole, kScreen};
+using testing_support::kEmulator;
+using testing_support::kKinds;
+using testing_support::kScreen;
+using testing_support::TerminalKind;
 
-// Understands exactly the renderer's vocabulary: CUP, SGR, ED 2, cursor
-// shown or hidden, and printable UTF-8. Anything else is a failure. Colours
-// are kept in text-mode numbers as they would show; kDefault is whatever the
-// terminal's own colour is, which the game must never rely on.
-class FakeTerminal {
+// The shared fake terminal, whose faults fail the test and go on.
+class FakeTerminal : public testing_support::FakeTerminal {
  public:
-  static constexpr int kDefault = -1;
-  struct Shown {
-    std::string glyph = " ";
-    int text = kDefault;
-    int background = kDefault;
-  };
-
   FakeTerminal(int columns, int rows, TerminalKind kind = kEmulator)
-      : kind_(kind),
-        columns_(columns),
-        rows_(rows),
-        cells_(static_cast<std::size_t>(columns * rows)) {}
-
-  void Apply(std::string_view out) {
-    std::size_t i = 0;
-    while (i < out.size()) {
-      const auto byte = static_cast<unsigned char>(out[i]);
-      if (byte == 0x1B) {
-        i = Sequence(out, i);
-      } else if (byte < 0x20 || byte == 0x7F) {
-        ADD_FAILURE() << "control byte " << int{byte} << " at " << i;
-        ++i;
-      } else {
-        i = Character(out, i);
-      }
-    }
-  }
-
-  const Shown& At(int column, int row) const {
-    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
-  }
-  // The glyphs of count columns of a row (to its end by default), trailing
-  // blanks removed.
-  std::string TextAt(int column, int row, int count = 0) const {
-    std::string text;
-    const int last = count > 0 ? column + count - 1 : columns_;
-    for (int c = column; c <= last; ++c) text += At(c, row).glyph;
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
-  int CursorColumn() const { return column_; }
-  int CursorRow() const { return row_; }
-  bool CursorVisible() const { return cursorVisible_; }
-  int LowestRowWritten() const { return lowestRowWritten_; }
+      : testing_support::FakeTerminal(columns, rows, Fault, kind) {}
 
  private:
-  std::size_t Sequence(std::string_view out, std::size_t i) {
-    if (i + 1 >= out.size() || out[i + 1] != '[') {
-      ADD_FAILURE() << "ESC not followed by [ at " << i;
-      return i + 1;
-    }
-    std::size_t end = i + 2;
-    while (end < out.size() && out[end] >= 0x30 && out[end] <= 0x3F) ++end;
-    if (end >= out.size()) {
-      ADD_FAILURE() << "unfinished sequence at " << i;
-      return end;
-    }
-    const std::string parameters(out.substr(i + 2, end - i - 2));
-    Perform(parameters, out[end]);
-    return end + 1;
-  }
-
-  void Perform(const std::string& parameters, char final) {
-    if (parameters == "?25" && (final == 'h' || final == 'l')) {
-      cursorVisible_ = final == 'h';
-    } else if (final == 'H') {
-      const auto semicolon = parameters.find(';');
-      row_ = std::stoi(parameters.substr(0, semicolon));
-      column_ = std::stoi(parameters.substr(semicolon + 1));
-      pendingWrap_ = false;
-    } else if (final == 'J' && parameters == "2") {
-      const bool inBackground = kind_.erase == EraseColour::kCurrentBackground;
-      for (Shown& cell : cells_) cell = Shown{" ", kDefault, inBackground ? background_ : kDefault};
-    } else if (final == 'm') {
-      Colours(parameters);
-    } else {
-      ADD_FAILURE() << "unexpected sequence [" << parameters << final;
-    }
-  }
-
-  // ECMA-48 numbers the colours red 1, blue 4; text mode the other way round.
-  static int TextMode(int ecma) {
-    constexpr int kTextMode[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    return kTextMode[ecma];
-  }
-
-  void Colours(const std::string& parameters) {
-    std::size_t start = 0;
-    while (start <= parameters.size()) {
-      const std::size_t end = std::min(parameters.find(';', start), parameters.size());
-      const std::string parameter = parameters.substr(start, end - start);
-      const int value = parameter.empty() ? 0 : std::stoi(parameter);
-      if (value == 0) {
-        foreground_ = background_ = kDefault;
-        bold_ = bright_ = false;
-      } else if (value == 1 || value == 22) {
-        bold_ = value == 1;
-      } else if (value >= 30 && value <= 37) {
-        foreground_ = TextMode(value - 30);
-        bright_ = false;
-      } else if (value >= 90 && value <= 97) {
-        foreground_ = TextMode(value - 90);
-        if (kind_.brightSetsBold) {
-          bold_ = true;
-        } else {
-          bright_ = true;
-        }
-      } else if (value >= 40 && value <= 47) {
-        background_ = TextMode(value - 40);
-      } else {
-        ADD_FAILURE() << "unexpected SGR " << value;
-      }
-      start = end + 1;
-    }
-  }
-
-  int ShownText() const {
-    if (foreground_ == kDefault) return kDefault;
-    return foreground_ + (bright_ || (bold_ && kind_.boldBrightens) ? 8 : 0);
-  }
-
-  std::size_t Character(std::string_view out, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(out[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    const std::string glyph(out.substr(i, length));
-    if (glyph == "\xC2\x80" || (glyph.size() == 2 && lead == 0xC2 && glyph[1] < '\xA0')) {
-      ADD_FAILURE() << "C1 control at " << i;
-    }
-    if (pendingWrap_ || column_ > columns_ || row_ > rows_ || row_ < 1 || column_ < 1) {
-      ADD_FAILURE() << "write at column " << column_ << " row " << row_
-                    << (pendingWrap_ ? " after column 80" : "");
-    } else {
-      cells_[static_cast<std::size_t>((row_ - 1) * columns_ + column_ - 1)] = {glyph, ShownText(),
-                                                                               background_};
-      lowestRowWritten_ = std::max(lowestRowWritten_, row_);
-      if (column_ == columns_) {
-        pendingWrap_ = true;
-      } else {
-        ++column_;
-      }
-    }
-    return i + length;
-  }
-
-  TerminalKind kind_;
-  int columns_;
-  int rows_;
-  std::vector<Shown> cells_;
-  int column_ = 1;
-  int row_ = 1;
-  bool pendingWrap_ = false;
-  bool cursorVisible_ = true;
-  int foreground_ = kDefault;  // in text-mode order, 0..7
-  bool bold_ = false;
-  bool bright_ = false;  // set by 90-97 where they do not mean bold
-  int background_ = kDefault;
-  int lowestRowWritten_ = 0;
+  static void Fault(const std::string& what) { ADD_FAILURE() << what; }
 };
 
 std::string Render(Renderer& renderer, const ScreenModel& model) {
