@@ -24,7 +24,7 @@ SCREENSHOT_PACKAGES="tmux python3 python3-pil fonts-dejavu-core"
 # The live sound test: a private PulseAudio server, parec, and ALSA's pulse plugin.
 SOUND_LIVE_PACKAGES="pulseaudio pulseaudio-utils libasound2-plugins"
 # tools/fresh-debian-check: builds the minimal chroot it tests in.
-FRESH_DEBIAN_CHECK_PACKAGES="mmdebstrap procps"
+FRESH_DEBIAN_CHECK_PACKAGES="mmdebstrap"
 # The browser build: Emscripten (with Debian's Node and the acorn module its
 # optimiser needs) and npm for the page's terminal library. A Node installed
 # from elsewhere may bring its own npm, which then stands in for Debian's.
