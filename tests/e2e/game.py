@@ -76,10 +76,6 @@ class Game:
     def expect_header(self):
         self.expect_row(1, 1, HEADER, LIGHT_RED)
 
-    def expect_cursor(self, column, row):
-        assert self.t.cursor() == (column, row), "cursor at %s, expected %s" % (
-            self.t.cursor(), (column, row))
-
     # --- setup and replay prompts -------------------------------------------
 
     def opening(self):
