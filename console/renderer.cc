@@ -240,7 +240,9 @@ void Renderer::CrossGap(int column, int row, std::string& out) {
 }
 
 // Each line is cut to the window's width, so the notice itself never wraps.
-// No key is taken while it shows, so neither is the cursor.
+// No key is taken while it shows, so neither is the cursor. It waits at the
+// start of the row below, so that what follows a game ended behind the
+// notice (the shell's prompt, a message) starts on a row of its own.
 void Renderer::RenderNotice(std::string& out) {
   Invalidate();
   out += kHideCursor;
@@ -251,6 +253,7 @@ void Renderer::RenderNotice(std::string& out) {
     AppendCursorPosition(1, line + 1, out);
     out += text.substr(0, static_cast<std::size_t>(std::max(windowColumns_, 0)));
   }
+  if (lines < windowRows_) AppendCursorPosition(1, lines + 1, out);
   noticeShown_ = true;
 }
 

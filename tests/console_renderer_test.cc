@@ -313,10 +313,15 @@ TEST(RendererTest, SmallWindowShowsANoticeUntilTheModelFits) {
   EXPECT_NE(notice.find("80 x 24"), std::string::npos);
   EXPECT_EQ(notice.find("Spielstand"), std::string::npos);
   EXPECT_EQ(Render(renderer, model), "") << "the notice is sent once";
+  // Whatever comes after a game ended behind the notice (the shell's
+  // prompt, a message) starts on a row of its own.
+  EXPECT_EQ(small.CursorColumn(), 1);
+  EXPECT_EQ(small.CursorRow(), 4);
 
   renderer.Resize(10, 2);
   FakeTerminal tiny(10, 2);
   tiny.Apply(Render(renderer, model));  // cut to the window, so nothing wraps
+  EXPECT_EQ(tiny.CursorRow(), 2) << "no row below the notice";
 
   renderer.Resize(100, 40);
   FakeTerminal large(100, 40);
