@@ -5,14 +5,16 @@
 // note. Once on a quiet machine and once with every core kept busy. Prints
 // one Markdown table.
 #include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,31 +29,37 @@ namespace {
 
 using console::sound_check::TimelineOffsets;
 
-// A busy loop on every core, for as long as it lives.
+// A busy loop on every core, each in a process of its own as a load tester
+// runs them, for as long as it lives.
 class BusyCores {
  public:
   BusyCores() {
     for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
-      loops_.emplace_back([this] {
-        while (!stop_.load(std::memory_order_relaxed)) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        for (;;) {
         }
-      });
+      }
+      if (pid > 0) loops_.push_back(pid);
     }
   }
   ~BusyCores() {
-    stop_ = true;
-    for (auto& loop : loops_) loop.join();
+    for (const pid_t pid : loops_) kill(pid, SIGKILL);
+    for (const pid_t pid : loops_) waitpid(pid, nullptr, 0);
   }
+  BusyCores(const BusyCores&) = delete;
+  BusyCores& operator=(const BusyCores&) = delete;
 
  private:
-  std::atomic<bool> stop_{false};
-  std::vector<std::thread> loops_;
+  std::vector<pid_t> loops_;
 };
 
 struct Capture {
   std::optional<TimelineOffsets> offsets;
   std::size_t notes = 0;
   double latestCallMs = 0;
+  std::int64_t restarts = 0;   // changes after the first that named no time: the chain broke
+  std::int64_t underruns = 0;  // the writer fell behind and started afresh
 };
 
 // Plays the final melody into the file the ALSA configuration names.
@@ -70,10 +78,13 @@ Capture PlayAndCapture(const std::filesystem::path& wav) {
       jingle::SoundState soundState = 'Y';
       for (int phrase = 0; phrase < 8; ++phrase) jingle::PlayJinglePhrase(console, soundState);
     }
-    for (const auto& stamp : speaker.StampLog()) {
+    const auto stamps = speaker.StampLog();
+    for (const auto& stamp : stamps) {
       capture.latestCallMs =
           std::max(capture.latestCallMs, static_cast<double>(stamp.lateNs) / 1e6);
+      if (stamp.lateNs == 0 && &stamp != &stamps.front()) ++capture.restarts;
     }
+    capture.underruns = speaker.Stats().underruns;
   }
   close(slave);
   close(master);
@@ -90,11 +101,24 @@ double Ms(std::int64_t frames) {
   return static_cast<double>(frames) * 1000.0 / console::kSampleRate;
 }
 
-void PrintOffsetRow(const char* figure, std::int64_t quiet, std::int64_t busy) {
-  const bool met = quiet <= 2 && busy <= 2;
-  std::printf("| %s | %lld (%.3f ms) | %lld (%.3f ms) | <= 2 samples (0.042 ms): %s |\n", figure,
-              static_cast<long long>(quiet), Ms(quiet), static_cast<long long>(busy), Ms(busy),
-              met ? "met" : "MISSED");
+// One capture's worst offset, or "-" when its notes do not match the melody's.
+std::string Offset(const Capture& capture, std::int64_t TimelineOffsets::*worst) {
+  if (!capture.offsets) return "-";
+  const std::int64_t frames = (*capture.offsets).*worst;
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld (%.3f ms)", static_cast<long long>(frames), Ms(frames));
+  return text;
+}
+
+bool Met(const Capture& capture, std::int64_t TimelineOffsets::*worst) {
+  return capture.offsets && (*capture.offsets).*worst <= 2;
+}
+
+void PrintOffsetRow(const char* figure, const Capture& quiet, const Capture& busy,
+                    std::int64_t TimelineOffsets::*worst) {
+  std::printf("| %s | %s | %s | <= 2 samples (0.042 ms): %s |\n", figure,
+              Offset(quiet, worst).c_str(), Offset(busy, worst).c_str(),
+              Met(quiet, worst) && Met(busy, worst) ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -113,20 +137,19 @@ int main() {
     const BusyCores cores;
     busy = PlayAndCapture(wav);
   }
-  if (!quiet.offsets || !busy.offsets) {
-    std::fprintf(stderr, "melody_bench: captured %zu and %zu notes of 63\n", quiet.notes,
-                 busy.notes);
-    return 1;
-  }
   std::printf("| figure | quiet machine | every core busy | goal |\n|---|---|---|---|\n");
   std::printf("| notes of the final melody in the capture | %zu | %zu | 63 |\n", quiet.notes,
               busy.notes);
-  PrintOffsetRow("note start against the timeline, worst (samples)", quiet.offsets->worstStart,
-                 busy.offsets->worstStart);
-  PrintOffsetRow("note end against the timeline, worst (samples)", quiet.offsets->worstEnd,
-                 busy.offsets->worstEnd);
+  PrintOffsetRow("note start against the timeline, worst (samples)", quiet, busy,
+                 &TimelineOffsets::worstStart);
+  PrintOffsetRow("note end against the timeline, worst (samples)", quiet, busy,
+                 &TimelineOffsets::worstEnd);
   const double holdMs = static_cast<double>(console::AlsaSpeaker::kHoldNs) / 1e6;
   std::printf("| latest tone change after its time (ms) | %.3f | %.3f | < %.0f ms (the hold) |\n",
               quiet.latestCallMs, busy.latestCallMs, holdMs);
+  std::printf("| tone changes that named no time, after the first | %lld | %lld | 0 |\n",
+              static_cast<long long>(quiet.restarts), static_cast<long long>(busy.restarts));
+  std::printf("| writer fell behind and started afresh | %lld | %lld | 0 |\n",
+              static_cast<long long>(quiet.underruns), static_cast<long long>(busy.underruns));
   return 0;
 }
