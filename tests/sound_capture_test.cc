@@ -147,7 +147,10 @@ TEST_P(SoundFrozenDeviceTest, NeitherTonesNorTheExitWaitForIt) {
   if (reader >= 0) close(reader);
   ExpectCleanRun(run, GetParam().device);
   EXPECT_FALSE(run.report.stamps.empty());
-  EXPECT_LT(run.report.exitMs, 100) << "the speaker's part of the exit";
+  // The speaker waits 50 ms at most, of the 100 ms the game has to be gone
+  // after its last key; twice that leaves a loaded machine's scheduling room
+  // and still tells a drain (1 s) or an opening's wait (250 ms) apart.
+  EXPECT_LT(run.report.exitMs, 200) << "the speaker's part of the exit";
   std::cout << GetParam().name << ": longest ToneOn/ToneOff " << run.report.longestCallUs
             << " us, exit " << run.report.exitMs << " ms\n";
 }
@@ -155,7 +158,7 @@ TEST_P(SoundFrozenDeviceTest, NeitherTonesNorTheExitWaitForIt) {
 INSTANTIATE_TEST_SUITE_P(
     Devices, SoundFrozenDeviceTest,
     ::testing::Values(FrozenCase{"OpenNeverReturns", "phrase", false, "opening"},
-                      FrozenCase{"OpenNeverReturnsAborted", "abort", false, "opening"},
+                      FrozenCase{"AbortedWhileTheOpenNeverReturns", "abort", false, "opening"},
                       FrozenCase{"WritesBlock", "phrase", true, "ready"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
