@@ -39,6 +39,7 @@ constexpr int kCursorRowAfterNotice = 22;
 
 }  // namespace
 
+// The notice in light green from row 1, the cursor left on row 22 for the shell.
 void ShowClosingNotice(console::Console& console) {
   console.ClearScreen();
   console.SetTextColour(kNoticeColour);

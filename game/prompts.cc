@@ -124,6 +124,7 @@ void WriteLineAt(console::Console& console, int column, int row, std::string_vie
   console.NewLine();
 }
 
+// Prompt screens open with the header and then write in light green.
 void OpenPromptScreen(console::Console& console, const words::HeaderLine& headerLine) {
   screens::ShowHeader(console, headerLine);
   console.SetTextColour(kPromptColour);
@@ -139,6 +140,7 @@ char AskForKey(console::Console& console, const words::HeaderLine& headerLine,
   return screens::ReadAcceptedKey(console, prompt.choice, prompt.keyColumn, kRequestRow);
 }
 
+// The names of players 1 to playerCount, one screen each.
 void AskPlayerNames(console::Console& console, const words::HeaderLine& headerLine,
                     screens::PlayerCount playerCount, screens::Names& names) {
   for (screens::PlayerNumber player{1}; player <= playerCount; ++player) {
@@ -148,6 +150,7 @@ void AskPlayerNames(console::Console& console, const words::HeaderLine& headerLi
 
 }  // namespace
 
+// Start-up: the opening screen, how many play, their names, sound or not.
 void RunSetupDialogue(console::Console& console, const words::HeaderLine& headerLine,
                       screens::PlayerCount& playerCount, screens::Names& names,
                       jingle::SoundState& soundState) {
@@ -157,6 +160,7 @@ void RunSetupDialogue(console::Console& console, const words::HeaderLine& header
   AskSound(console, headerLine, soundState);
 }
 
+// The makers' line and the introduction, then any key.
 void ShowOpeningScreen(console::Console& console, const words::HeaderLine& headerLine) {
   OpenPromptScreen(console, headerLine);
   WriteLineAt(console, 1, 2, kMakersNotice);
@@ -170,12 +174,15 @@ void ShowOpeningScreen(console::Console& console, const words::HeaderLine& heade
   console.ReadKeystroke();
 }
 
+// The key 1 to 4 is the count of players or teams.
 void AskPlayerCount(console::Console& console, const words::HeaderLine& headerLine,
                     screens::PlayerCount& playerCount) {
   const char key = AskForKey(console, headerLine, kPlayerCountPrompt);
   playerCount = screens::PlayerCount{key - '0'};
 }
 
+// In the player's colour; the name is typed after the arrow, its first 30
+// characters kept.
 void AskPlayerName(console::Console& console, screens::PlayerNumber player,
                    const words::HeaderLine& headerLine, screens::Names& names) {
   screens::ShowHeader(console, headerLine);
@@ -197,11 +204,14 @@ void AskSound(console::Console& console, const words::HeaderLine& headerLine,
   if (soundState == 'Y') console.PrepareSound();
 }
 
+// 'Y' or 'N', kept in playAgain.
 void AskAnotherGame(console::Console& console, const words::HeaderLine& headerLine,
                     char& playAgain) {
   playAgain = AskForKey(console, headerLine, kAnotherGamePrompt);
 }
 
+// A no asks the count and the names again; either way the scores of those who
+// play on start from 0.
 void AskSamePlayers(console::Console& console, screens::PlayerCount& playerCount,
                     screens::Names& names, screens::Scores& scores,
                     const words::HeaderLine& headerLine) {

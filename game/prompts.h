@@ -11,19 +11,26 @@
 
 namespace game {
 
+// Start-up: the opening screen, the player count, every name, the sound.
 void RunSetupDialogue(console::Console& console, const words::HeaderLine& headerLine,
                       screens::PlayerCount& playerCount, screens::Names& names,
                       jingle::SoundState& soundState);
+// The makers, the introduction and a continue wait.
 void ShowOpeningScreen(console::Console& console, const words::HeaderLine& headerLine);
+// Sets playerCount to 1..4.
 void AskPlayerCount(console::Console& console, const words::HeaderLine& headerLine,
                     screens::PlayerCount& playerCount);
+// Sets names[player] to the typed line, cut to 30 characters.
 void AskPlayerName(console::Console& console, screens::PlayerNumber player,
                    const words::HeaderLine& headerLine, screens::Names& names);
+// Sets soundState to 'Y' or 'N'; a yes prepares the sound device.
 void AskSound(console::Console& console, const words::HeaderLine& headerLine,
               jingle::SoundState& soundState);
 
+// Sets playAgain to 'Y' or 'N'.
 void AskAnotherGame(console::Console& console, const words::HeaderLine& headerLine,
                     char& playAgain);
+// Keeps or asks again the players, and zeroes the scores of those who play.
 void AskSamePlayers(console::Console& console, screens::PlayerCount& playerCount,
                     screens::Names& names, screens::Scores& scores,
                     const words::HeaderLine& headerLine);

@@ -27,6 +27,7 @@ void CountTurn(GameState& s) {
   if (s.drawCounter == s.wordCount) words::ResetUsedMarks(s.usedMarks, s.wordCount, s.drawCounter);
 }
 
+// One player's turn: three candidate words, the board, the question, the score.
 void PlayTurn(console::Console& console, GameState& s) {
   CountTurn(s);
   words::DrawCandidateWords(console, s.candidateWords, s.candidateLetters, s.usedMarks,
@@ -54,6 +55,7 @@ void PlayRound(console::Console& console, GameState& s) {
   s.currentPlayer = screens::PlayerNumber{1};
 }
 
+// Ten rounds, the scores between rounds when several play, then the standings.
 void PlayGame(console::Console& console, GameState& s) {
   for (s.round = screens::RoundNumber{1};; ++s.round) {
     PlayRound(console, s);
@@ -68,6 +70,8 @@ void PlayGame(console::Console& console, GameState& s) {
 
 }  // namespace
 
+// No players yet, blank names, zero scores, and a generator reseeded from the
+// clock.
 void InitRoster(console::Console& console, screens::PlayerCount& playerCount, screens::Names& names,
                 char& playAgain, std::int16_t& drawCounter, screens::Scores& scores) {
   console.ReseedFromClock();
@@ -80,6 +84,8 @@ void InitRoster(console::Console& console, screens::PlayerCount& playerCount, sc
   drawCounter = 1;
 }
 
+// Start-up, then games until the players decline another, the closing notice,
+// and exit code 0.
 void RunGame(console::Console& console, GameState& s) {
   console.SetBackgroundColour(kBlackBackground);
   InitRoster(console, s.playerCount, s.names, s.playAgain, s.drawCounter, s.scores);

@@ -7,6 +7,7 @@
 
 namespace game {
 
+// The start-up state of the players; reseeds the random generator.
 void InitRoster(console::Console& console, screens::PlayerCount& playerCount, screens::Names& names,
                 char& playAgain, std::int16_t& drawCounter, screens::Scores& scores);
 

@@ -32,6 +32,7 @@ constexpr Phrase kPhrases[] = {
     {'7', kNotes7, kGapMs, '8'},  {'8', kNotes48, kPhraseEndMs, 'Y'},
 };
 
+// A note sounds for its time, then the silence after it.
 void PlayNote(console::Console& console, const Note& note, int waitAfterMs) {
   console.ToneOn(note.hertz);
   console.WaitMilliseconds(note.milliseconds);
@@ -41,6 +42,7 @@ void PlayNote(console::Console& console, const Note& note, int waitAfterMs) {
 
 }  // namespace
 
+// The phrase a sound state plays next; none for 'N'.
 const Phrase* PhraseFor(SoundState state) {
   for (const Phrase& phrase : kPhrases) {
     if (phrase.before == state) return &phrase;
@@ -48,6 +50,7 @@ const Phrase* PhraseFor(SoundState state) {
   return nullptr;
 }
 
+// The gap between a phrase's notes; its last note has the phrase's own end.
 int WaitAfterNote(const Phrase& phrase, std::size_t note) {
   return note + 1 == phrase.notes.size() ? phrase.finalWaitMs : kGapMs;
 }
@@ -66,6 +69,7 @@ Timeline MelodyTimeline(SoundState state, int phraseCount) {
   return timeline;
 }
 
+// Plays the state's phrase and moves the state on to the next one.
 void PlayJinglePhrase(console::Console& console, SoundState& soundState) {
   const Phrase* phrase = PhraseFor(soundState);
   if (phrase == nullptr) return;

@@ -67,6 +67,7 @@ constexpr int kPointsRow = 16;
 
 constexpr int kPromptRow = 22;
 
+// Whose turn and score on row 3, the round on row 4, in the player's colour.
 void ShowStatus(console::Console& console, int player, std::string_view name, std::int16_t score,
                 int round) {
   SetPlayerColour(console, player);
@@ -87,6 +88,7 @@ void ShowBoxes(console::Console& console) {
   }
 }
 
+// One column: its title lines and its points, in the colour of its points.
 void ShowColumn(console::Console& console, const ColumnPlace& place,
                 const words::CategoryTitles& titles, std::int16_t points) {
   SetPointsColour(console, points);
@@ -126,6 +128,8 @@ int ReadColumnChoice(console::Console& console, std::string_view name) {
 
 }  // namespace
 
+// The current player's board; the column picked gives chosenWord and
+// chosenPoints.
 void ShowCategoryBoard(console::Console& console, const Names& names, PlayerNumber currentPlayer,
                        const words::BoardTitles& boardTitles, const words::PointValues& pointValues,
                        const Scores& scores, const words::CandidateWords& candidateWords,

@@ -51,6 +51,8 @@ constexpr int kPromptColour = 10;
 constexpr int kLeaderRow = 7;
 constexpr int kMelodyPhrases = 8;
 
+// Positions 3..14 of the phrase shown with the screen's German letters; the
+// rest stays in stored form.
 void ConvertRatingLetters(RatingText& ratingText) {
   const std::span<char> chars = ratingText.Chars();
   const std::size_t last = std::min(kLastConvertedPosition, chars.size());
@@ -78,6 +80,8 @@ void WriteStandingsLine(console::Console& console, const RankedEntry& entry,
   console.NewLine();
 }
 
+// A player's line at column 1 of a row, in the player's colour, with the
+// phrase for the score.
 void ShowEntryAt(console::Console& console, const RankedEntry& entry, int row,
                  RatingText& ratingText) {
   SetPlayerColour(console, entry.player);
@@ -86,6 +90,7 @@ void ShowEntryAt(console::Console& console, const RankedEntry& entry, int row,
   WriteStandingsLine(console, entry, ratingText);
 }
 
+// All eight phrases from the first, unless the sound is off.
 void PlayWholeMelody(console::Console& console, jingle::SoundState& soundState) {
   if (soundState == 'N') return;
   soundState = 'Y';
@@ -96,6 +101,7 @@ void PlayWholeMelody(console::Console& console, jingle::SoundState& soundState) 
 
 }  // namespace
 
+// The phrase whose range holds the score; a score in no range keeps the text.
 void RatingPhrase(std::int16_t score, RatingText& ratingText) {
   for (const RatingRange& range : kRatings) {
     if (score >= range.low && score <= range.high) {
@@ -106,6 +112,7 @@ void RatingPhrase(std::int16_t score, RatingText& ratingText) {
   ConvertRatingLetters(ratingText);
 }
 
+// An exchange pass over every ordered pair of the players' entries.
 Ranking RankPlayers(PlayerCount playerCount, const Names& names, const Scores& scores) {
   Ranking ranking;
   for (int p = 1; p <= 4; ++p) ranking[p] = {scores[p], names[p], p};
@@ -120,6 +127,7 @@ Ranking RankPlayers(PlayerCount playerCount, const Names& names, const Scores& s
   return ranking;
 }
 
+// How many leading scores are equal, once the two best are.
 int TieCount(PlayerCount playerCount, const Ranking& ranking) {
   if (playerCount <= 1) return 0;
   if (ranking[1].score != ranking[2].score) return 0;
@@ -128,6 +136,8 @@ int TieCount(PlayerCount playerCount, const Ranking& ranking) {
   return 4;
 }
 
+// The winner on row 7 and the others below it, or the tie and every player;
+// then the whole melody, with sound on, and a continue wait.
 void ShowFinalStandings(console::Console& console, PlayerCount playerCount, Names names,
                         Scores scores, const words::HeaderLine& headerLine,
                         jingle::SoundState& soundState) {

@@ -4,6 +4,8 @@
 namespace screens {
 namespace {
 
+// One key with the cursor at a place, upper-cased where the prompt asks for
+// letters.
 char ReadKeyAt(console::Console& console, const KeyChoice& choice, int column, int row) {
   console.MoveCursor(column, row);
   const char key = console.ReadKeystroke();
@@ -20,6 +22,8 @@ void WriteLineAt(console::Console& console, int column, int row, std::string_vie
   console.NewLine();
 }
 
+// The key written back after the lead, the verdict after it, and the retry
+// line where there is one.
 void ReportInvalidKey(console::Console& console, const InvalidKeyReport& report, char key) {
   console.MoveCursor(report.clearFromColumn, report.row);
   console.ClearToLineEnd();
@@ -34,6 +38,7 @@ void ReportInvalidKey(console::Console& console, const InvalidKeyReport& report,
 
 }  // namespace
 
+// The loop every single-key prompt shares.
 char ReadAcceptedKey(console::Console& console, const KeyChoice& choice, int column, int row) {
   char key = ReadKeyAt(console, choice, column, row);
   while (!IsAccepted(choice, key)) {

@@ -25,6 +25,7 @@ constexpr auto kAnswerLabels = [] {
   return labels;
 }();
 
+// Texts from column 10 of a row, then the line ends.
 void WriteLineAt(console::Console& console, int row, std::string_view first,
                  std::string_view second = {}) {
   console.MoveCursor(kTextColumn, row);
@@ -39,6 +40,7 @@ std::int16_t AddPoints(std::int16_t score, std::int16_t points) {
                                    static_cast<std::uint16_t>(points));
 }
 
+// The two prompt lines on rows 7 and 8, the answers A to C on rows 10 to 12.
 void ShowQuestion(console::Console& console, const words::QuestionRecord& question) {
   WriteLineAt(console, kQuestionRow, "Q: ", question.prompt1);
   WriteLineAt(console, kQuestionRow + 1, "   ", question.prompt2);
@@ -69,12 +71,14 @@ char ReadAnswer(console::Console& console) {
   return key;
 }
 
+// Rows 17 to 19: a line for each offered word, saying what it means.
 void ShowExplanations(console::Console& console, const words::QuestionRecord& question) {
   for (int i = 1; i <= 3; ++i) {
     WriteLineAt(console, kFirstExplanationRow + i - 1, question.explanations[i]);
   }
 }
 
+// The verdict in the colour of the points, then the explanations.
 void ShowCorrectVerdict(console::Console& console, const words::QuestionRecord& question,
                         char key) {
   console.MoveCursor(kTextColumn, kVerdictRow);
@@ -85,6 +89,7 @@ void ShowCorrectVerdict(console::Console& console, const words::QuestionRecord& 
   ShowExplanations(console, question);
 }
 
+// In light grey: the wrong letter, the right one, then the explanations.
 void ShowWrongVerdict(console::Console& console, const words::QuestionRecord& question, char key) {
   console.SetTextColour(kWrongColour);
   console.MoveCursor(kTextColumn, kVerdictRow);
@@ -99,6 +104,8 @@ void ShowWrongVerdict(console::Console& console, const words::QuestionRecord& qu
 
 }  // namespace
 
+// The question and its answer; a right one adds the points and plays the next
+// phrase. Then a continue wait.
 void ShowQuestionScreen(console::Console& console, const words::QuestionRecord& question,
                         PlayerNumber currentPlayer, std::int16_t chosenPoints, const Names& names,
                         const words::HeaderLine& headerLine, Scores& scores,

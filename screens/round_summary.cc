@@ -8,12 +8,14 @@ namespace {
 constexpr int kPromptColour = 10;
 constexpr int kLineColumn = 15;
 
+// Players stand on every other row from row 10.
 constexpr int PlayerRow(int player) {
   return 8 + 2 * player;
 }
 
 }  // namespace
 
+// Every player's name and score in their colour, then a continue wait.
 void ShowRoundSummary(console::Console& console, PlayerCount playerCount, Names names,
                       Scores scores, RoundNumber round, const words::HeaderLine& headerLine) {
   ShowHeader(console, headerLine);

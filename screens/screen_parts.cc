@@ -18,6 +18,7 @@ constexpr std::array<ColourOf, 5> kPointsColours{{{5, 7}, {10, 2}, {15, 3}, {20,
 constexpr int kHeaderColour = 12;
 constexpr std::string_view kPressAnyKey = "PRESS ANY KEY TO CONTINUE.";
 
+// Sets the colour the table gives a value; a value not in it changes nothing.
 template <std::size_t N>
 void SetColourOf(console::Console& console, const std::array<ColourOf, N>& table, int value) {
   for (const ColourOf& entry : table) {
@@ -57,6 +58,7 @@ void ShowPlayerAndScore(console::Console& console, int player, std::string_view 
   console.NewLine();
 }
 
+// The cursor waits one blank after the text.
 void WaitForAnyKey(console::Console& console, int column, int row) {
   console.MoveCursor(column, row);
   console.WriteText(kPressAnyKey);

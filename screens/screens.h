@@ -13,20 +13,26 @@
 
 namespace screens {
 
+// The current player's board; the column 1, 2 or 3 picked sets chosenWord and
+// chosenPoints.
 void ShowCategoryBoard(console::Console& console, const Names& names, PlayerNumber currentPlayer,
                        const words::BoardTitles& boardTitles, const words::PointValues& pointValues,
                        const Scores& scores, const words::CandidateWords& candidateWords,
                        const words::HeaderLine& headerLine, RoundNumber round,
                        words::WordNumber& chosenWord, std::int16_t& chosenPoints);
 
+// Asks the question and reads A, B or C; a right answer adds chosenPoints to
+// the player's score and, with sound on, plays the next phrase.
 void ShowQuestionScreen(console::Console& console, const words::QuestionRecord& question,
                         PlayerNumber currentPlayer, std::int16_t chosenPoints, const Names& names,
                         const words::HeaderLine& headerLine, Scores& scores,
                         jingle::SoundState& soundState);
 
+// The scores of players 1..playerCount after a round.
 void ShowRoundSummary(console::Console& console, PlayerCount playerCount, Names names,
                       Scores scores, RoundNumber round, const words::HeaderLine& headerLine);
 
+// The ranking with a rating for everyone, a tie announced, the whole melody.
 void ShowFinalStandings(console::Console& console, PlayerCount playerCount, Names names,
                         Scores scores, const words::HeaderLine& headerLine,
                         jingle::SoundState& soundState);

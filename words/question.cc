@@ -27,6 +27,7 @@ char DrawDirection(console::Console& console) {
   return static_cast<char>('0' + r);
 }
 
+// Whether no two of the three texts are the same.
 template <std::size_t N>
 bool PairwiseDifferent(const common::OneBased<common::BoundedText<N>, 3>& texts) {
   return texts[1] != texts[2] && texts[1] != texts[3] && texts[2] != texts[3];
@@ -55,6 +56,7 @@ constexpr Wording kEnglishAnswers = {"The English word for ", " "};
 
 }  // namespace
 
+// The word's number within its category picks the question words.
 void BuildQuestion(console::Console& console, WordNumber wordNumber, QuestionRecord& question) {
   const CategoryRow& row = CategoryRowOfWord(wordNumber);
   const int k = wordNumber - row.firstWord + 1;
@@ -93,6 +95,8 @@ Distractors PickDistractors(console::Console& console, int k, int n) {
   }
 }
 
+// The prompt names the given word; each explanation pairs a given word with
+// its answer.
 void ComposeQuestionTexts(const QuestionWords& words, QuestionRecord& question) {
   const bool germanAnswers = words.direction == '1';
   const Wording& wording = germanAnswers ? kGermanAnswers : kEnglishAnswers;

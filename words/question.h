@@ -28,12 +28,16 @@ struct Distractors {
   int d2;
 };
 
+// Fills the question for a word 1..312: direction, distractors, texts.
 void BuildQuestion(console::Console& console, WordNumber wordNumber, QuestionRecord& question);
+// Word k of the list and two others whose texts differ from it and each other.
 QuestionWords PickQuestionWords(console::Console& console, std::span<const WordPair> wordList,
                                 int k);
+// Two entries of 1..n, different from k and from each other.
 Distractors PickDistractors(console::Console& console, int k, int n);
 // Fills every field but correctLetter; the correct answer stands first.
 void ComposeQuestionTexts(const QuestionWords& words, QuestionRecord& question);
+// Puts the answers in a drawn order and sets correctLetter.
 void ShuffleAnswers(console::Console& console, QuestionRecord& question);
 
 }  // namespace words

@@ -23,6 +23,8 @@ constexpr auto kSubstitutions = std::to_array<Substitution>({
     {'$', 0xE1},   // sharp s
 });
 
+// The code page 437 letter a substitute character stands for; others as they
+// are.
 char DisplayForm(char c) {
   const auto found = std::find_if(kSubstitutions.begin(), kSubstitutions.end(),
                                   [c](const Substitution& row) { return row.stored == c; });

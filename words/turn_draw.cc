@@ -24,6 +24,7 @@ int DrawFreePosition(console::Console& console, int taken) {
   return position;
 }
 
+// A word number drawn from 1..wordCount until its word is free.
 WordNumber DrawFreeWord(console::Console& console, const UsedMarks& usedMarks,
                         std::int16_t wordCount) {
   WordNumber w = 0;
@@ -33,6 +34,7 @@ WordNumber DrawFreeWord(console::Console& console, const UsedMarks& usedMarks,
   return w;
 }
 
+// Whether the three candidates come from three different categories.
 bool FromThreeCategories(const CandidateWords& candidateWords, const WordCategories& wordCategory) {
   const char c1 = wordCategory[candidateWords[1]];
   const char c2 = wordCategory[candidateWords[2]];
@@ -42,6 +44,7 @@ bool FromThreeCategories(const CandidateWords& candidateWords, const WordCategor
 
 }  // namespace
 
+// Two positions drawn, the third the one left over.
 OrderOfThree DrawOrderOfThree(console::Console& console) {
   OrderOfThree order;
   order[1] = DrawFreePosition(console, 0);
@@ -50,12 +53,14 @@ OrderOfThree DrawOrderOfThree(console::Console& console) {
   return order;
 }
 
+// The round's three values, each 5, 10, 15, 20 or 25, drawn alike.
 void DrawPointValues(console::Console& console, PointValues& pointValues) {
   for (auto& value : pointValues) {
     value = static_cast<std::int16_t>((console.RandomBelow(kPointSteps) + 1) * kPointStep);
   }
 }
 
+// The same three values in a new order for each turn.
 void ShufflePointValues(console::Console& console, PointValues& pointValues) {
   const PointValues before = pointValues;
   const OrderOfThree order = DrawOrderOfThree(console);
@@ -79,11 +84,13 @@ void DrawCandidateWords(console::Console& console, CandidateWords& candidateWord
   for (std::size_t j = 1; j <= 3; ++j) candidateLetters[j] = wordCategory[candidateWords[j]];
 }
 
+// Every word free again; the turn count starts from 2.
 void ResetUsedMarks(UsedMarks& usedMarks, std::int16_t wordCount, std::int16_t& drawCounter) {
   drawCounter = 2;
   for (WordNumber w = 1; w <= wordCount; ++w) usedMarks[w] = ' ';
 }
 
+// Each column's English title, a blank line and the German title as shown.
 void FillBoardTitles(const CandidateLetters& candidateLetters, BoardTitles& boardTitles) {
   for (std::size_t i = 1; i <= 3; ++i) {
     const CategoryRow& row = CategoryRowOf(candidateLetters[i]);

@@ -28,12 +28,18 @@ using BoardTitles = common::OneBased<CategoryTitles, 3>;
 using OrderOfThree = common::OneBased<int, 3>;
 OrderOfThree DrawOrderOfThree(console::Console& console);
 
+// The round's three point values, each 5..25 in steps of 5.
 void DrawPointValues(console::Console& console, PointValues& pointValues);
+// The same values in an order drawn by DrawOrderOfThree.
 void ShufflePointValues(console::Console& console, PointValues& pointValues);
+// Three free words, from three categories when six tries allow it, and their
+// category letters.
 void DrawCandidateWords(console::Console& console, CandidateWords& candidateWords,
                         CandidateLetters& candidateLetters, const UsedMarks& usedMarks,
                         const WordCategories& wordCategory, std::int16_t wordCount);
+// Frees words 1..wordCount and sets drawCounter to 2.
 void ResetUsedMarks(UsedMarks& usedMarks, std::int16_t wordCount, std::int16_t& drawCounter);
+// The columns' title lines for the candidates' categories.
 void FillBoardTitles(const CandidateLetters& candidateLetters, BoardTitles& boardTitles);
 
 }  // namespace words

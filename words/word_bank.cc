@@ -405,6 +405,7 @@ constexpr std::size_t kTitleLength = 16;
 constexpr std::string_view kHeaderText =
     "          SABLE-TAILED SOFTWARE`S BEGINNING GERMAN SHAREWARE WORTFINK";
 
+// Row i holds letter 'a' + i.
 constexpr bool LettersRunInOrder() {
   for (std::size_t i = 0; i < kCategoryTable.size(); ++i) {
     if (kCategoryTable[i].letter != static_cast<char>('a' + i)) return false;
@@ -412,6 +413,7 @@ constexpr bool LettersRunInOrder() {
   return true;
 }
 
+// Every title fills the 16 columns of a board box.
 constexpr bool TitlesAreFullWidth() {
   return std::all_of(kCategoryTable.begin(), kCategoryTable.end(), [](const CategoryRow& row) {
     return row.englishTitle.size() == kTitleLength && row.germanTitle.size() == kTitleLength;
@@ -432,11 +434,13 @@ constexpr bool RangesAreContiguous() {
   return next == kWordCount + 1;
 }
 
+// The letters after 'j' are titles only.
 constexpr bool LaterLettersHaveNoWords() {
   return std::all_of(kCategoryTable.begin() + kLettersWithWords, kCategoryTable.end(),
                      [](const CategoryRow& row) { return row.firstWord == 0 && row.Size() == 0; });
 }
 
+// The characters that stand for German letters in stored texts.
 constexpr bool IsSubstitute(char c) {
   return std::string_view("|~\\^=$").find(c) != std::string_view::npos;
 }
@@ -447,6 +451,7 @@ constexpr std::size_t TotalWords() {
   return total;
 }
 
+// No text is longer than 30, and no English text holds a substitute.
 constexpr bool TextsFitTheirFields() {
   for (const auto list : kWordLists) {
     for (const WordPair& pair : list) {
@@ -477,6 +482,7 @@ const CategoryRow& CategoryRowOf(CategoryLetter letter) {
   return kCategoryTable[static_cast<std::size_t>(letter - 'a')];
 }
 
+// The ranges are contiguous, so the first row whose range holds w is its own.
 const CategoryRow& CategoryRowOfWord(WordNumber w) {
   assert(w >= 1 && w <= kWordCount);
   const auto* row =
@@ -491,6 +497,7 @@ std::span<const WordPair> WordListOf(CategoryLetter letter) {
   return kWordLists[static_cast<std::size_t>(letter - 'a')];
 }
 
+// Every word's category letter, every word free, and the header line.
 void InitWordBank(WordCategories& wordCategory, std::int16_t& wordCount, HeaderLine& headerLine,
                   UsedMarks& usedMarks) {
   for (const CategoryRow& row : kCategoryTable) {

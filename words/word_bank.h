@@ -44,6 +44,7 @@ const CategoryRow& CategoryRowOfWord(WordNumber w);
 // The word list of a letter 'a'..'j': entry k of the category is element k - 1.
 std::span<const WordPair> WordListOf(CategoryLetter letter);
 
+// Sets each word's category letter, frees words 1..312, sets the header line.
 void InitWordBank(WordCategories& wordCategory, std::int16_t& wordCount, HeaderLine& headerLine,
                   UsedMarks& usedMarks);
 
