@@ -86,6 +86,11 @@ int main(int argc, char** argv) {
         std::printf("device %s\n", DeviceName(speaker->Stats().device));
         return 1;
       }
+      // The speaker is off already: this only runs the tones' code once, as
+      // a game has by its end. A first call's page faults (tens of
+      // microseconds under the sanitizers) would otherwise lie between the
+      // clock the first note's wait runs from and that note's own stamp.
+      console.ToneOff();
       PlayPhrases(console, 8);
     } else if (mode == "phrase") {
       PlayPhrases(console, 1);
