@@ -6,6 +6,7 @@
 
 namespace console {
 
+// One key as its character, shown nowhere; Ctrl+C ends the game on the way.
 char Console::ReadKeystroke() {
   return KeystrokeCharacter(NextKeyOrBreak());
 }
@@ -48,16 +49,19 @@ std::string Console::ReadTypedLine(int maxLength) {
   }
 }
 
+// Only 'a' to 'z' change, so German letters and digits stay as typed.
 char Console::UpperCaseChar(char character) {
   return (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A')
                                                 : character;
 }
 
+// The last screen is shown before the game unwinds to its entry point.
 void Console::ExitProgram(int code, std::string message) {
   Present();
   throw ProgramExit{code, std::move(message)};
 }
 
+// Ctrl+C: "^C" where the cursor is, then exit code 255.
 void Console::Break() {
   DiscardPendingKeys();
   WriteCharacter('^');

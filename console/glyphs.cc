@@ -148,12 +148,14 @@ char AsciiGlyph(std::uint8_t code) {
   return kGlyphs[code].ascii;
 }
 
+// Empty for a code that is no German letter.
 std::string_view GermanAsciiSpelling(std::uint8_t code) {
   const auto* found = std::find_if(kGermanSpellings.begin(), kGermanSpellings.end(),
                                    [&](const GermanSpelling& row) { return row.code == code; });
   return found == kGermanSpellings.end() ? std::string_view() : found->letters;
 }
 
+// In ASCII every code has a one-byte stand-in.
 std::string_view Glyph(std::uint8_t code, Charset charset) {
   switch (charset) {
     case Charset::kUtf8:
@@ -182,6 +184,7 @@ std::optional<std::uint8_t> Cp437FromLatin1(std::uint8_t byte) {
 
 namespace {
 
+// Codeset names compare without regard to case.
 bool SameLetters(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) ==

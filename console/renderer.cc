@@ -36,6 +36,8 @@ int DigitCount(int value) {
   return value >= 100 ? 3 : value >= 10 ? 2 : 1;
 }
 
+// The bytes a cursor move to column, row takes, to weigh it against resending
+// cells.
 std::size_t CursorPositionLength(int column, int row) {
   return static_cast<std::size_t>(4 + DigitCount(row) + DigitCount(column));
 }
@@ -65,6 +67,7 @@ bool IsBlank(const Cell& cell) {
   return cell.character == ' ' || cell.character == 0;
 }
 
+// Whether the terminal shows the two cells the same.
 bool LooksAlike(const Cell& a, const Cell& b) {
   if (IsBlank(a) && IsBlank(b)) return a.background == b.background;
   return a == b;
@@ -128,6 +131,8 @@ int SpellTextInAscii(const ScreenModel& model, int column, int row, ShownRow& sh
 
 }  // namespace
 
+// In ASCII a text is laid out as it is spelled; in the other charsets each cell
+// stays in its column.
 void LayOutRow(const ScreenModel& model, int row, Charset charset, ShownRow& shown) {
   int column = 1;
   while (column <= kColumns) {
@@ -142,6 +147,7 @@ void LayOutRow(const ScreenModel& model, int row, Charset charset, ShownRow& sho
   }
 }
 
+// A new window size; the next frame draws everything again.
 void Renderer::Resize(int columns, int rows) {
   windowColumns_ = columns;
   windowRows_ = rows;
@@ -149,6 +155,7 @@ void Renderer::Resize(int columns, int rows) {
   Invalidate();
 }
 
+// Forgets what the terminal shows, so the next frame clears and redraws.
 void Renderer::Invalidate() {
   valid_ = false;
   noticeShown_ = false;
@@ -157,6 +164,8 @@ void Renderer::Invalidate() {
   cursorShown_ = true;  // not known: the next frame hides it first
 }
 
+// The bytes that bring the terminal from what it shows to the model, or the
+// small-window notice once.
 void Renderer::Render(const ScreenModel& model, std::string& out) {
   if (WindowTooSmall()) {
     if (!noticeShown_) RenderNotice(out);
@@ -266,6 +275,7 @@ void Renderer::RenderCell(int column, int row, const Cell& cell, std::string& ou
   terminalCursor_ = column < kColumns ? Position{column + 1, row} : Position{};
 }
 
+// A cursor move, unless the cursor already stands there.
 void Renderer::PlaceCursor(int column, int row, std::string& out) {
   if (terminalCursor_.column == column && terminalCursor_.row == row) return;
   AppendCursorPosition(column, row, out);

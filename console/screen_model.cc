@@ -9,22 +9,26 @@ ScreenModel::ScreenModel() {
   cells_.fill(Blank());
 }
 
+// A blank in the current colours, as clears leave them.
 Cell ScreenModel::Blank() const {
   return Cell{' ', text_, background_};
 }
 
+// Every cell blank in the current colours; the cursor home.
 void ScreenModel::ClearScreen() {
   cells_.fill(Blank());
   cursorColumn_ = 1;
   cursorRow_ = 1;
 }
 
+// From the cursor to column 80; the cursor stays.
 void ScreenModel::ClearToLineEnd() {
   for (int column = cursorColumn_; column <= kColumns; ++column) {
     cells_[Index(column, cursorRow_)] = Blank();
   }
 }
 
+// A place off the screen is held to its nearest edge.
 void ScreenModel::MoveCursor(int column, int row) {
   cursorColumn_ = std::clamp(column, 1, kColumns);
   cursorRow_ = std::clamp(row, 1, kRows);
@@ -42,12 +46,14 @@ void ScreenModel::WriteText(std::string_view text) {
   for (char character : text) WriteCharacter(character);
 }
 
+// Past column 80 the cursor goes on at column 1 of the next row.
 void ScreenModel::WriteCharacter(char character) {
   cells_[Index(cursorColumn_, cursorRow_)] =
       Cell{static_cast<std::uint8_t>(character), text_, background_};
   if (++cursorColumn_ > kColumns) NewLine();
 }
 
+// Decimal, with a minus sign where it is negative and no blanks.
 void ScreenModel::WriteInteger(std::int16_t value) {
   char digits[8];
   auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
@@ -59,6 +65,7 @@ void ScreenModel::NewLine() {
   AdvanceRow();
 }
 
+// Below row 25 the screen scrolls up instead.
 void ScreenModel::AdvanceRow() {
   if (cursorRow_ < kRows) {
     ++cursorRow_;
@@ -67,6 +74,7 @@ void ScreenModel::AdvanceRow() {
   }
 }
 
+// Row 1 is lost and row 25 comes in blank.
 void ScreenModel::ScrollUp() {
   std::copy(cells_.begin() + kColumns, cells_.end(), cells_.begin());
   std::fill(cells_.end() - kColumns, cells_.end(), Blank());
