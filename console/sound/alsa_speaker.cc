@@ -86,6 +86,7 @@ bool Bind(void* library, const char* name, Function& slot) {
 
 void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+// The sound library and every call the speaker makes; none where it is missing.
 std::optional<AlsaApi> LoadAlsa() {
   // Never closed: a writer left behind on a stuck device may still be inside.
   void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
@@ -238,6 +239,7 @@ struct AlsaSpeakerState {
 
 namespace {
 
+// A full queue drops its oldest stamp.
 void AppendBounded(std::deque<ToneStamp>& stamps, ToneStamp stamp) {
   if (stamps.size() == kMaxStamps) stamps.pop_front();
   stamps.push_back(stamp);
@@ -384,6 +386,7 @@ void SetDevice(AlsaSpeakerState& state, SoundDevice device) {
   state.changed.notify_all();
 }
 
+// The writer thread: the device opened, then streams played until the end.
 void RunWriter(std::shared_ptr<AlsaSpeakerState> state) {
   const auto api = LoadAlsa();
   auto pcm = api ? Pcm::Open(*api, state->deviceName, state->ending) : std::nullopt;
@@ -424,6 +427,7 @@ AlsaSpeaker::AlsaSpeaker(std::string deviceName)
     : state_(std::make_shared<AlsaSpeakerState>(std::move(deviceName))),
       writer_(StartWithSignalsBlocked(state_)) {}
 
+// Ends the writer and waits for it a bounded time.
 AlsaSpeaker::~AlsaSpeaker() {
   std::unique_lock lock(state_->mutex);
   state_->closing = true;
@@ -451,6 +455,8 @@ void AlsaSpeaker::ToneOff(ToneTime at) {
   Stamp(0, at, now);
 }
 
+// Records a change and hands it to the writer; a change to the tone already
+// sounding is none.
 void AlsaSpeaker::Stamp(int hertz, ToneTime at, std::int64_t nowNs) {
   {
     std::lock_guard lock(state_->mutex);
@@ -469,6 +475,7 @@ void AlsaSpeaker::Stamp(int hertz, ToneTime at, std::int64_t nowNs) {
   state_->wake.notify_one();
 }
 
+// Silence at once: what is queued is dropped and every later tone ignored.
 void AlsaSpeaker::Abort() {
   {
     std::lock_guard lock(state_->mutex);

@@ -4,6 +4,7 @@
 
 namespace console {
 
+// The ALSA speaker starts here, once; its writer opens the device meanwhile.
 void SpeakerOnDemand::Prepare() {
   if (!speaker_) speaker_.emplace();
 }
@@ -18,6 +19,7 @@ void SpeakerOnDemand::ToneOn(int hertz, ToneTime at) {
   speaker_->ToneOn(hertz, at);
 }
 
+// Before the speaker started there is nothing to silence.
 void SpeakerOnDemand::ToneOff(ToneTime at) {
   if (speaker_) speaker_->ToneOff(at);
 }

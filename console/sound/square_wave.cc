@@ -18,6 +18,7 @@ std::uint32_t PhaseStep(int hertz, int sampleRate) {
 
 }  // namespace
 
+// A new frequency starts its wave at the beginning of a period.
 void SquareWave::SetHertz(int hertz) {
   if (hertz == hertz_) return;
   hertz_ = hertz;
@@ -25,6 +26,7 @@ void SquareWave::SetHertz(int hertz) {
   step_ = hertz > 0 ? PhaseStep(hertz, sampleRate_) : 0;
 }
 
+// Fills the samples with the wave, or with silence at 0 Hz.
 void SquareWave::Render(std::span<std::int16_t> out) {
   if (hertz_ <= 0) {
     std::fill(out.begin(), out.end(), std::int16_t{0});
@@ -37,6 +39,7 @@ void SquareWave::Render(std::span<std::int16_t> out) {
   }
 }
 
+// A window of samples, the frequency switched at each change that falls in it.
 void RenderTones(SquareWave& wave, std::int64_t firstFrame, std::span<const ToneChange> changes,
                  std::span<std::int16_t> out) {
   const auto windowEnd = firstFrame + static_cast<std::int64_t>(out.size());

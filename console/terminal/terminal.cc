@@ -36,12 +36,14 @@ timespec ToTimespec(std::int64_t ns) {
   return {static_cast<time_t>(ns / kNsPerSecond), static_cast<long>(ns % kNsPerSecond)};
 }
 
+// The message and what the system said went wrong.
 std::string WithReason(std::string_view what) {
   return std::string(what) + ": " + std::strerror(errno);
 }
 
 }  // namespace
 
+// Empty when the game can run here, else the line that says why not.
 std::string_view TerminalProblem(int inputFd, int outputFd, const char* term) {
   if (isatty(inputFd) == 0 || isatty(outputFd) == 0) {
     return "wortfink: standard input and output must be a terminal";
@@ -52,6 +54,7 @@ std::string_view TerminalProblem(int inputFd, int outputFd, const char* term) {
   return {};
 }
 
+// Raw mode and the signals first, then the charset question.
 TerminalConsole::TerminalConsole(int inputFd, int outputFd, Speaker& speaker,
                                  Charset fromEnvironment, EraseColour erase)
     : session_(inputFd, outputFd),
@@ -73,10 +76,13 @@ void TerminalConsole::AskCharset(Charset fromEnvironment) {
   renderer_.SetCharset(probed_.charset);
 }
 
+// From the time of day in nanoseconds; the generator mixes in its reseed count.
 void TerminalConsole::ReseedFromClock() {
   random_.Reseed(static_cast<std::uint64_t>(ClockNs(CLOCK_REALTIME)));
 }
 
+// Serves signals, lets a lone Esc settle and draws the frame while it waits;
+// Ctrl+Z stops the game where the shell can continue it.
 Key TerminalConsole::NextKey() {
   waits_.Forget();
   for (;;) {
@@ -108,6 +114,7 @@ void TerminalConsole::ToneOff() {
   speaker_.ToneOff(waits_.ToneAt(MonotonicNs()));
 }
 
+// Keys typed meanwhile stay queued, but Ctrl+C and the signals end the wait.
 void TerminalConsole::WaitMilliseconds(int count) {
   const std::int64_t deadline = waits_.Next(MonotonicNs(), count);
   for (;;) {
@@ -120,6 +127,7 @@ void TerminalConsole::WaitMilliseconds(int count) {
   }
 }
 
+// What the terminal holds, what the probe read ahead and the decoder's queue.
 void TerminalConsole::DiscardPendingKeys() {
   if (onTerminal_) tcflush(inputFd_, TCIFLUSH);  // from the background it would stop the game
   probed_.typedAhead.clear();
@@ -145,6 +153,8 @@ void TerminalConsole::Present() {
   throw ProgramExit{1, WithReason("wortfink: cannot write to the terminal")};
 }
 
+// Waits on the self-pipe of the signals and, while the decoder has room, the
+// input.
 void TerminalConsole::AwaitInput(std::optional<std::int64_t> timeoutNs) {
   if (signals_.Holding()) return;  // collected during a write, not yet served
   if (!probed_.typedAhead.empty() && decoder_.HasRoomForFeed()) return FeedTypedAhead();
@@ -157,6 +167,7 @@ void TerminalConsole::AwaitInput(std::optional<std::int64_t> timeoutNs) {
   if (ready > 0 && count == 2 && watched[1].revents != 0) ReadInput();
 }
 
+// One read into the decoder; end of input or a read error ends the game.
 void TerminalConsole::ReadInput() {
   std::uint8_t bytes[KeyDecoder::kMaxFeed];
   const ssize_t got = read(inputFd_, bytes, sizeof bytes);
@@ -209,6 +220,7 @@ void TerminalConsole::DropKeysBehindNotice() {
   }
 }
 
+// The time since the last byte, for the decoder's lone-Esc timeout.
 void TerminalConsole::LetDecoderTimePass() {
   const std::int64_t now = MonotonicNs();
   const std::int64_t elapsedMs = (now - decoderClockNs_) / kNsPerMs;
@@ -217,6 +229,7 @@ void TerminalConsole::LetDecoderTimePass() {
   decoderClockNs_ += elapsedMs * kNsPerMs;
 }
 
+// Acts on what the handlers recorded since the last look.
 void TerminalConsole::ServiceSignals() {
   const RaisedSignals raised = signals_.Take();
   if (raised.Ending()) Leave(raised);
@@ -253,12 +266,15 @@ void TerminalConsole::ReadInputBehindNotice() {
   }
 }
 
+// Ctrl+C, from a key or SIGINT: silence, then "^C" and exit code 255.
 void TerminalConsole::BreakNow() {
   leaving_ = true;
   speaker_.Abort();
   Break();
 }
 
+// Ctrl+Z or SIGTSTP: the terminal given back, the process stopped, and taken
+// again once continued.
 void TerminalConsole::Suspend() {
   if (!signals_.CanStop()) return;
   speaker_.ToneOff({});
@@ -300,6 +316,7 @@ void TerminalConsole::TakeTerminal() {
   UpdateWindowSize();  // also forgets what the terminal showed: a full redraw
 }
 
+// The window's size as the terminal reports it; 80 x 25 where it reports none.
 void TerminalConsole::UpdateWindowSize() {
   winsize size{};
   if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
@@ -309,6 +326,7 @@ void TerminalConsole::UpdateWindowSize() {
   }
 }
 
+// The terminal cannot be used any more: exit code 1 with the reason.
 void TerminalConsole::TerminalLost(std::string message) {
   outputLost_ = true;
   speaker_.Abort();

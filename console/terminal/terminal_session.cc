@@ -68,6 +68,8 @@ WriteStop WriteOut(int fd, std::string_view& data, int wakeFd, int timeoutMs) {
   return WriteStop::kDone;
 }
 
+// Whether the game holds the terminal, is in the background, or the terminal
+// is gone.
 TerminalSession::Standing StandingOn(int fd) {
   const pid_t foreground = tcgetpgrp(fd);
   if (foreground >= 0) {
@@ -99,6 +101,8 @@ bool PutBack(const HandlerRestore& what, int timeoutMs) {
   return stop != WriteStop::kTimedOut;
 }
 
+// A descriptor of the same terminal whose flags are ours alone, so making it
+// non-blocking leaves the shell's untouched; -1 where there is none.
 int OpenOwnDescriptor(int outputFd) {
   char path[256];
   if (ttyname_r(outputFd, path, sizeof path) != 0) return -1;
@@ -107,12 +111,14 @@ int OpenOwnDescriptor(int outputFd) {
 
 }  // namespace
 
+// Once only: a second signal on the way out does nothing.
 void RestoreTerminalInHandler() {
   if (handlerRestore.armed == 0) return;
   handlerRestore.armed = 0;
   PutBack(handlerRestore, kLeavingWriteMs);
 }
 
+// Saves the settings to restore; a descriptor that is no terminal ends the game.
 TerminalSession::TerminalSession(int inputFd, int outputFd)
     : inputFd_(inputFd), outputFd_(outputFd) {
   if (tcgetattr(inputFd_, &saved_) != 0) {
@@ -123,6 +129,7 @@ TerminalSession::TerminalSession(int inputFd, int outputFd)
   if (writeFd_ < 0) writeFd_ = outputFd_;
 }
 
+// Every way out that unwinds restores here.
 TerminalSession::~TerminalSession() {
   Restore();
   if (writeFd_ != outputFd_) close(writeFd_);
@@ -152,6 +159,8 @@ void TerminalSession::EnterRaw() {
   handlerRestore.armed = 1;
 }
 
+// All of it, waiting for room as long as it takes, unless a signal wakes the
+// wait and giveUp says to stop.
 WriteResult TerminalSession::Write(std::string_view data, int wakeFd,
                                    const std::function<bool()>& giveUp) {
   for (;;) {
@@ -169,6 +178,8 @@ WriteResult TerminalSession::Write(std::string_view data, int wakeFd,
   }
 }
 
+// On the way out: what the terminal takes within a short time, nothing once a
+// write has stuck.
 WriteResult TerminalSession::WriteBriefly(std::string_view data) {
   switch (WriteOut(writeFd_, data, -1, stuck_ ? 0 : kLeavingWriteMs)) {
     case WriteStop::kDone:

@@ -27,6 +27,7 @@ int wakeWrite = -1;
 std::array<struct sigaction, NSIG> previous{};
 std::array<bool, NSIG> installed{};
 
+// What the table says a signal does; none for a signal it does not list.
 std::optional<SignalAction> ActionOf(int signal) {
   for (const HandledSignal& handled : kHandledSignals) {
     if (handled.number == signal) return handled.action;
@@ -106,6 +107,8 @@ void Install(int signal, SignalAction action) {
 
 }  // namespace
 
+// The self-pipe first, so that a signal caught while the rest installs still
+// wakes the console.
 SignalWatch::SignalWatch() {
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
@@ -116,6 +119,7 @@ SignalWatch::SignalWatch() {
   for (const HandledSignal& handled : kHandledSignals) Install(handled.number, handled.action);
 }
 
+// Puts back every disposition the watch replaced.
 SignalWatch::~SignalWatch() {
   for (int signal = 1; signal < NSIG; ++signal) {
     const auto index = static_cast<std::size_t>(signal);
@@ -150,6 +154,7 @@ RaisedSignals SignalWatch::Take() {
   return raised;
 }
 
+// Until a signal wakes the pipe or the time is up.
 void SignalWatch::Await(int timeoutMs) const {
   pollfd wake{wakeRead, POLLIN, 0};
   poll(&wake, 1, timeoutMs);
