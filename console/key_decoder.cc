@@ -106,6 +106,7 @@ constexpr bool Contains(std::string_view set, std::uint8_t byte) {
   return set.find(static_cast<char>(byte)) != std::string_view::npos;
 }
 
+// The key of an ESC O final; one without a character where the table has none.
 constexpr Key Ss3KeyFor(std::uint8_t final) {
   for (const Ss3Key& row : kSs3Keys) {
     if (row.final == final) return row.key;
@@ -119,6 +120,7 @@ void KeyDecoder::Feed(std::span<const std::uint8_t> bytes) {
   for (std::uint8_t byte : bytes) Feed(byte);
 }
 
+// One byte moves the machine on; any byte starts the settle time again.
 void KeyDecoder::Feed(std::uint8_t byte) {
   idleMs_ = 0;
   switch (state_) {
@@ -164,6 +166,8 @@ void KeyDecoder::Feed(std::uint8_t byte) {
   }
 }
 
+// Between keys: ESC opens a sequence, control bytes are their keys, other bytes
+// characters in the charset.
 void KeyDecoder::Ground(std::uint8_t byte) {
   if (byte == kEsc) return Enter(State::kEscape);
   for (const ControlKey& control : kControlKeys) {
@@ -204,6 +208,8 @@ void KeyDecoder::Escape(std::uint8_t byte) {
   Ground(byte);
 }
 
+// Inside ESC [: parameters, then the final byte; ESC [ [ is a Linux console
+// function key.
 void KeyDecoder::Csi(std::uint8_t byte) {
   if (byte == '[' && csi_.length == 0) return Enter(State::kLinuxFn);
   if (IsParameterOrIntermediate(byte)) return AddCsiByte(byte);
@@ -211,6 +217,8 @@ void KeyDecoder::Csi(std::uint8_t byte) {
   Abandon(byte);
 }
 
+// Keeps the marker, counts the parameters and their values, and notes what makes
+// the sequence no key.
 void KeyDecoder::AddCsiByte(std::uint8_t byte) {
   ControlSequence& csi = csi_;
   const bool first = csi.length++ == 0;
@@ -285,6 +293,7 @@ void KeyDecoder::MouseX10(std::uint8_t byte) {
   if (--rawBytesDue_ == 0) Enter(State::kGround);
 }
 
+// A terminal's string is skipped up to its terminator; a control byte cuts it.
 void KeyDecoder::String(std::uint8_t byte) {
   if (byte == kBel) return Enter(State::kGround);
   if (byte == kEsc) return Enter(State::kStringEscape);
@@ -313,6 +322,7 @@ void KeyDecoder::StringC1(std::uint8_t byte) {
   String(byte);
 }
 
+// A lead byte that cannot start a character is a key without one.
 void KeyDecoder::StartUtf8(std::uint8_t lead) {
   const auto found = std::find_if(kUtf8Leads.begin(), kUtf8Leads.end(), [&](const Utf8Lead& row) {
     return lead >= row.first && lead <= row.last;
@@ -325,6 +335,7 @@ void KeyDecoder::StartUtf8(std::uint8_t lead) {
   Enter(State::kUtf8);
 }
 
+// A continuation byte out of its range ends the character as a key without one.
 void KeyDecoder::Utf8(std::uint8_t byte) {
   if (byte < nextLow_ || byte > nextHigh_) return Abandon(byte);
   codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
@@ -347,17 +358,21 @@ void KeyDecoder::C1Control(std::uint8_t code) {
   if (Contains(kStringOpeners, byte)) return StartSequence(State::kString);
 }
 
+// A sequence starts with no parameters.
 void KeyDecoder::StartSequence(State state) {
   csi_ = ControlSequence();
   Enter(state);
 }
 
+// A sequence broken by a byte that cannot go on is a key without a character;
+// the byte is read afresh.
 void KeyDecoder::Abandon(std::uint8_t byte) {
   Push(Key::NoCharacter());
   Enter(State::kGround);
   Ground(byte);
 }
 
+// Time without bytes; after kSettleMs a pending sequence is settled.
 void KeyDecoder::Elapse(int milliseconds) {
   if (state_ == State::kGround || milliseconds <= 0) return;
   idleMs_ = std::min(kSettleMs, idleMs_ + std::min(milliseconds, kSettleMs));
@@ -388,11 +403,13 @@ void KeyDecoder::Settle() {
   Enter(State::kGround);
 }
 
+// None between keys: there is nothing to settle.
 std::optional<int> KeyDecoder::MillisecondsUntilSettled() const {
   if (state_ == State::kGround) return std::nullopt;
   return kSettleMs - idleMs_;
 }
 
+// The last cursor position report, once.
 std::optional<CursorReport> KeyDecoder::TakeCursorReport() {
   return std::exchange(cursorReport_, std::nullopt);
 }
@@ -401,6 +418,7 @@ void KeyDecoder::Enter(State state) {
   state_ = state;
 }
 
+// The break empties the queue and stays first; a full queue drops new keys.
 void KeyDecoder::Push(Key key) {
   if (key == Key::Break()) {
     head_ = 0;
@@ -422,6 +440,7 @@ std::optional<Key> KeyDecoder::Next() {
   return key;
 }
 
+// Keys and any half-read sequence dropped; the charset kept.
 void KeyDecoder::Clear() {
   *this = KeyDecoder(charset_);
 }

@@ -63,6 +63,8 @@ std::optional<int> ExtractCursorReport(std::string& bytes) {
   return std::nullopt;
 }
 
+// The probe writes a two-byte letter at column 1; a terminal that shows UTF-8
+// puts the cursor on column 2.
 Charset CharsetFromProbe(Charset fromEnvironment, std::optional<int> reportedColumn) {
   return reportedColumn == 2 ? Charset::kUtf8 : fromEnvironment;
 }

@@ -32,6 +32,7 @@ bool IsSet(const char* value) {
   return value != nullptr && *value != '\0';
 }
 
+// A terminfo number: two bytes, low byte first, signed.
 int ShortAt(std::string_view bytes, std::size_t offset) {
   const auto low = static_cast<std::uint8_t>(bytes[offset]);
   const auto high = static_cast<std::uint8_t>(bytes[offset + 1]);
@@ -44,6 +45,7 @@ bool IsPlainName(std::string_view term) {
          term.find('/') == std::string_view::npos;
 }
 
+// The first kReadBytes of a file, enough for the header and the booleans.
 std::optional<std::string> ReadStart(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;

@@ -17,6 +17,7 @@ EM_JS(void, wortfink_audio_silence, (), { Module.page.audio.silence(); });
 namespace console {
 namespace {
 
+// A tone time on the page's clock in milliseconds; NaN for now.
 double Milliseconds(ToneTime at) {
   return at ? static_cast<double>(*at) / 1e6 : std::numeric_limits<double>::quiet_NaN();
 }
@@ -31,10 +32,13 @@ void WebAudioSpeaker::ToneOff(ToneTime at) {
   wortfink_audio_tone(0, Milliseconds(at));
 }
 
+// Silence at once, whatever is scheduled.
 void WebAudioSpeaker::Abort() {
   wortfink_audio_silence();
 }
 
+// Starts the page's audio on the key that asked for sound; where the browser
+// refuses, the game stays silent.
 void WebAudioSpeaker::Prepare() {
   wortfink_audio_start();
 }

@@ -58,6 +58,8 @@ void WebConsole::ReseedFromClock() {
                  static_cast<std::uint64_t>(kNsPerMs));
 }
 
+// Takes the page's input, lets a lone Esc settle and draws the frame while it
+// waits; Ctrl+Z is no key here.
 Key WebConsole::NextKey() {
   waits_.Forget();
   for (;;) {
@@ -74,6 +76,7 @@ Key WebConsole::NextKey() {
   }
 }
 
+// Keys typed meanwhile stay queued, but Ctrl+C ends the wait.
 void WebConsole::WaitMilliseconds(int count) {
   const std::int64_t deadline = waits_.Next(MonotonicNs(), count);
   for (;;) {
@@ -86,17 +89,20 @@ void WebConsole::WaitMilliseconds(int count) {
   }
 }
 
+// What the page holds and the decoder's queue.
 void WebConsole::DiscardPendingKeys() {
   wortfink_drop_input();
   decoder_.Clear();
 }
 
+// The renderer's bytes for the page's terminal, when anything changed.
 void WebConsole::Present() {
   frame_.clear();
   renderer_.Render(Screen(), frame_);
   if (!frame_.empty()) wortfink_write(frame_.data(), static_cast<int>(frame_.size()));
 }
 
+// Suspended until the page has input or the time is up (-1: no limit).
 void WebConsole::AwaitInput(std::optional<std::int64_t> timeoutNs) {
   wortfink_await_input(timeoutNs ? static_cast<double>(*timeoutNs) / 1e6 : -1.0);
   TakeInput();
@@ -113,6 +119,7 @@ void WebConsole::TakeInput() {
   }
 }
 
+// The time since the last byte, for the decoder's lone-Esc timeout.
 void WebConsole::LetDecoderTimePass() {
   const std::int64_t elapsedMs = (MonotonicNs() - decoderClockNs_) / kNsPerMs;
   if (elapsedMs <= 0) return;
@@ -120,6 +127,7 @@ void WebConsole::LetDecoderTimePass() {
   decoderClockNs_ += elapsedMs * kNsPerMs;
 }
 
+// Ctrl+C: silence, then "^C" and exit code 255.
 void WebConsole::BreakNow() {
   speaker_.Abort();
   Break();
