@@ -106,8 +106,15 @@ TEST_P(SoundWithoutDeviceTest, StaysSilentAndQuietAndTheWaitsKeepTheirTime) {
   const auto run = Play("phrase", GetParam().alsaConfig);
   ExpectCleanRun(run, "none");
   const auto stamped = PairStamps(run.report.stamps);
-  ExpectStampsOnTimeline(stamped, jingle::MelodyTimeline('Y', 1));
-  ASSERT_FALSE(stamped.empty());
+  const auto expected = jingle::MelodyTimeline('Y', 1).notes;
+  ASSERT_EQ(stamped.size(), expected.size()) << "phrase Y";
+  for (std::size_t i = 0; i < stamped.size(); ++i) {
+    SCOPED_TRACE("note " + std::to_string(i + 1));
+    EXPECT_EQ(stamped[i].hertz, expected[i].hertz);
+    // The first note's wait runs from just before its stamp.
+    EXPECT_GE(stamped[i].offNs - stamped[i].onNs,
+              (expected[i].endMs - expected[i].startMs - 1) * 1'000'000LL);
+  }
   std::cout << GetParam().name << ": longest ToneOn/ToneOff " << run.report.longestCallUs
             << " us, phrase "
             << static_cast<double>(stamped.back().offNs - stamped.front().onNs) / 1e6
