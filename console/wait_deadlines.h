@@ -13,9 +13,10 @@ namespace console {
 
 class WaitDeadlines {
  public:
-  // Enough for a sleep to wake late on a machine whose every core is busy
-  // (up to 16 ms, measured under the sanitizers).
-  static constexpr std::int64_t kChainSlackNs = 30'000'000;
+  // Enough for a sleep to wake late on a machine whose every core is busy:
+  // up to 16 ms was measured with a loop on every core, 31 ms with the whole
+  // test suite running beside other builds, both under the sanitizers.
+  static constexpr std::int64_t kChainSlackNs = 50'000'000;
 
   explicit WaitDeadlines(std::int64_t slackNs = kChainSlackNs) : slackNs_(slackNs) {}
 

@@ -37,7 +37,8 @@ constexpr int kLeadFrames = static_cast<int>(kSampleRate * (45'000'000 + kHoldNs
 // A writer this late has let the device run dry (the machine stalled, or the
 // process was stopped): the backlog is skipped rather than played late.
 constexpr std::int64_t kLateNs = 45'000'000;
-constexpr unsigned kBufferMicroseconds = 100'000;
+// Room for the lead and a window more.
+constexpr unsigned kBufferMicroseconds = 150'000;
 constexpr std::int64_t kIdleFrames = kSampleRate;  // a second of silence stops the stream
 constexpr std::size_t kMaxStamps = 4096;           // log and queue alike
 
