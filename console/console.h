@@ -45,6 +45,7 @@ class Console {
   // characters; the line itself holds at most 255, and keys past that are
   // refused.
   std::string ReadTypedLine(int maxLength);
+  // 'a' to 'z' upper-cased; every other character as it is.
   static char UpperCaseChar(char character);
 
   // The players want sound: the speaker may open its device in the background.

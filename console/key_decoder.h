@@ -46,6 +46,8 @@ class KeyDecoder {
   // From the next byte on.
   void SetCharset(Charset charset) { charset_ = charset; }
 
+  // Bytes as the terminal sent them, in any pieces: a sequence may be split
+  // across reads.
   void Feed(std::uint8_t byte);
   void Feed(std::span<const std::uint8_t> bytes);
   // Time that passed with no byte arriving; settles a sequence that waited
@@ -58,6 +60,7 @@ class KeyDecoder {
   bool HasKey() const { return count_ > 0; }
   bool BreakPending() const { return breakPending_; }
   std::size_t QueuedKeys() const { return count_; }
+  // Whether the queue holds all that a read of kMaxFeed bytes may decode to.
   bool HasRoomForFeed() const { return count_ + 2 * kMaxFeed <= kQueueCapacity; }
   // How long the caller may block before calling Elapse; nullopt when
   // nothing waits for more bytes.

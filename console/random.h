@@ -26,11 +26,13 @@ class RandomGenerator {
  public:
   explicit RandomGenerator(std::uint64_t seed = 0) : state_(seed) {}
 
+  // The high half of a 64-bit step: its better bits.
   std::uint32_t Next32() { return static_cast<std::uint32_t>(Next64() >> 32); }
   // Uniform in 0..n-1 for n >= 1, by rejection: no modulo bias.
   int Below(int n) {
     return UnbiasedBelow(n, [this] { return Next32(); });
   }
+  // A new sequence from the reading and the count of reseeds so far.
   void Reseed(std::uint64_t clockReading);
 
  private:

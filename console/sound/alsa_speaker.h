@@ -69,6 +69,7 @@ class AlsaSpeaker final : public Speaker {
 
   // The latest stamps (a few thousand), oldest first.
   std::vector<ToneStamp> StampLog() const;
+  // The device's state, and the dropouts and streams the writer has counted.
   SpeakerStats Stats() const;
   // Waits until the device is ready or known to be missing, at most timeout.
   SoundDevice WaitForDevice(std::chrono::milliseconds timeout) const;
