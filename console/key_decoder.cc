@@ -23,8 +23,11 @@ constexpr std::uint8_t kDel = 0x7F;
 constexpr std::uint8_t kC1Lead = 0xC2;
 constexpr std::uint8_t kC1StringTerminator = 0x9C;
 constexpr int kMaxParameter = 99'999;
-// An X10 mouse report: ESC [ M, then button, column and row as raw bytes.
+// An X10 mouse report: ESC [ M, then button, column and row as raw bytes,
+// or each as a character of up to two bytes in UTF-8 mouse mode.
 constexpr std::size_t kX10ReportBytes = 3;
+constexpr std::uint8_t kX10TwoByteLeadFirst = 0xC2;
+constexpr std::uint8_t kX10TwoByteLeadLast = 0xDF;
 
 // Single bytes with a meaning of their own; other control bytes are keys
 // with their CP437 character.
@@ -257,6 +260,7 @@ void KeyDecoder::FinishCsi(std::uint8_t final) {
   if (csi.marker != 0 || csi.intermediate || csi.malformed) return;
   if (final == 'M' && csi.length == 0) {
     rawBytesDue_ = kX10ReportBytes;
+    x10Lead_ = false;
     return Enter(State::kMouseX10);
   }
   if (final == 'R') {
@@ -284,11 +288,27 @@ void KeyDecoder::Ss3(std::uint8_t byte) {
 }
 
 // The report's bytes are 32 plus a button or a position, so a control byte
-// is not one of them but typed: Ctrl+C always breaks.
+// is not one of them but typed: Ctrl+C always breaks. In UTF-8 mouse mode a
+// number past 95 comes as a two-byte character (a lead, then a continuation
+// byte); a lead followed by anything else was a raw byte of its own.
 void KeyDecoder::MouseX10(std::uint8_t byte) {
   if (byte < 0x20) {
     Enter(State::kGround);
     return Ground(byte);
+  }
+  if (x10Lead_) {
+    x10Lead_ = false;
+    const bool continuation = byte >= 0x80 && byte <= 0xBF;
+    if (--rawBytesDue_ == 0) {
+      Enter(State::kGround);
+      if (!continuation) Ground(byte);
+      return;
+    }
+    if (continuation) return;
+  }
+  if (byte >= kX10TwoByteLeadFirst && byte <= kX10TwoByteLeadLast) {
+    x10Lead_ = true;
+    return;
   }
   if (--rawBytesDue_ == 0) Enter(State::kGround);
 }

@@ -79,7 +79,7 @@ class KeyDecoder {
     kCsi,           // after ESC [
     kLinuxFn,       // after ESC [ [ (the Linux console's F1..F5)
     kSs3,           // after ESC O
-    kMouseX10,      // the three raw bytes after ESC [ M
+    kMouseX10,      // the three numbers after ESC [ M
     kString,        // inside ESC ] / P / _ / ^ / X
     kStringEscape,  // after ESC inside a string: ESC \ ends it
     kStringC1,      // after 0xC2 inside a string: 0xC2 0x9C (ST in UTF-8) ends it
@@ -128,7 +128,8 @@ class KeyDecoder {
   State state_ = State::kGround;
   int idleMs_ = 0;  // since the last byte of the partial sequence
   ControlSequence csi_;
-  std::size_t rawBytesDue_ = 0;  // of an X10 mouse report
+  std::size_t rawBytesDue_ = 0;  // numbers of an X10 mouse report
+  bool x10Lead_ = false;         // the first byte of a two-byte number came
   std::optional<CursorReport> cursorReport_;
   // UTF-8: the code point so far, the continuation bytes still due, and the
   // range the first of them must lie in (rules out overlong forms and

@@ -121,6 +121,20 @@ const std::vector<Case>& Cases() {
       {"X10 mouse click", "\x1b[M !!1", {Char('1')}},
       {"X10 mouse with a digit and high bytes", "\x1b[M1\xe0\xa1x", {Char('x')}},
       {"Ctrl+C inside an X10 report", "\x1b[M!\x03", {Key::Break()}},
+      // Past column or row 95 a terminal in UTF-8 mouse mode sends the
+      // number as a two-byte character; a raw byte stays one.
+      {"X10 mouse click in column 200, row 18",
+       "\x1b[M \xc3\xa8"
+       "21",
+       {Char('1')}},
+      {"X10 mouse click in column 200, row 97",
+       "\x1b[M \xc3\xa8\xc2\x81"
+       "3",
+       {Char('3')}},
+      {"X10 mouse with a raw byte C3 for its column",
+       "\x1b[M \xc3"
+       "21",
+       {Char('1')}},
       {"SGR mouse press and release", "\x1b[<0;12;7M\x1b[<0;12;7m3", {Char('3')}},
       {"urxvt mouse", "\x1b[32;12;7M1", {Char('1')}},
       {"focus in and out", "\x1b[I\x1b[Oa", {Char('a')}},
