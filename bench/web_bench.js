@@ -55,6 +55,10 @@ function probes() {
   }).observe(document, {subtree: true, childList: true, characterData: true});
 }
 
+function goal(met, text) {
+  return `${text}: ${met ? "met" : "missed"}`;
+}
+
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
@@ -152,8 +156,10 @@ async function main() {
     const gzipped = zlib.gzipSync(html, {level: 9}).length;
     console.log("| figure | wortfink.html | reference page | goal |");
     console.log("|---|---|---|---|");
-    console.log(`| size, raw | ${(html.length / 1024).toFixed(0)} KiB | | at most 1.5 MB |`);
-    console.log(`| size, gzipped | ${(gzipped / 1024).toFixed(0)} KiB | | at most 500 KB |`);
+    console.log(`| size, raw | ${(html.length / 1e3).toFixed(0)} KB | | ` +
+                `${goal(html.length <= 1.5e6, "at most 1.5 MB")} |`);
+    console.log(`| size, gzipped | ${(gzipped / 1e3).toFixed(0)} KB | | ` +
+                `${goal(gzipped <= 500e3, "at most 500 KB")} |`);
 
     const first = await open(chromium.browser, `file://${kPage}`);
     const opening = await first.evaluate(() => window.wortfinkBench.written);
@@ -171,20 +177,22 @@ async function main() {
     const ratio = median(drawn.page) / median(drawn.reference);
     console.log(`| navigation to opening screen drawn, median of ${kRuns} | ` +
                 `${median(drawn.page).toFixed(0)} ms | ${median(drawn.reference).toFixed(0)} ms | ` +
-                `at most 1.5x: ${ratio.toFixed(2)}x |`);
+                `${goal(ratio <= 1.5, `at most 1.5x (${ratio.toFixed(2)}x)`)} |`);
 
     const keys = await keyLatencies(chromium.browser, `file://${kPage}`, true);
     const echoed = await keyLatencies(chromium.browser, reference, false);
     console.log(`| key to screen updated, median (95th percentile) of ${keys.length} keys | ` +
                 `${median(keys).toFixed(1)} ms (${percentile(keys, 0.95).toFixed(1)} ms) | ` +
                 `${median(echoed).toFixed(1)} ms (${percentile(echoed, 0.95).toFixed(1)} ms) | ` +
-                "median within one frame (16 ms) |");
+                `${goal(median(keys) <= 16, "median within one frame (16 ms)")} |`);
 
     const idle = await idleFigures(chromium, `file://${kPage}`, true);
     const idleReference = await idleFigures(chromium, reference, false);
+    // "About none": at most 1% of the wait, in all of Chromium's processes.
     console.log(`| CPU of all Chromium processes while the game waits ${kIdleSeconds} s for a key ` +
                 `(page's main thread) | ${idle.cpuMs.toFixed(0)} ms (${idle.taskMs.toFixed(1)} ms) | ` +
-                `${idleReference.cpuMs.toFixed(0)} ms (${idleReference.taskMs.toFixed(1)} ms) | about none |`);
+                `${idleReference.cpuMs.toFixed(0)} ms (${idleReference.taskMs.toFixed(1)} ms) | ` +
+                `${goal(idle.cpuMs <= kIdleSeconds * 10, "about none (at most 1%)")} |`);
   } finally {
     await chromium.close();
     fs.rmSync(dir, {recursive: true, force: true});

@@ -40,6 +40,10 @@ const WortfinkPage = (() => {
       this.terminal.onBinary((data) => this.type(Uint8Array.from(data, (c) => c.charCodeAt(0))));
       this.screen = screenElement;
       window.addEventListener("resize", () => this.fit());
+      // The keys belong to the game wherever the page is clicked.
+      const refocus = () => this.ended || this.terminal.focus();
+      window.addEventListener("focus", refocus);
+      document.addEventListener("mouseup", refocus);
       this.fit();
       this.terminal.focus();
     }

@@ -16,23 +16,29 @@ function flags() {
   return list;
 }
 
-// Resolves to {browser, close}; close() ends the browser and removes its profile.
+// Resolves to {browser, close}; close() ends the browser and removes its
+// folder: the profile, and the temporary and runtime files of Chromium and
+// its sound library, which would otherwise stay in /tmp.
 async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "wortfink-chromium-"));
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "wortfink-chromium-"));
+  const remove = () => fs.rmSync(folder, {recursive: true, force: true});
+  const runtime = path.join(folder, "runtime");
+  fs.mkdirSync(runtime, {mode: 0o700});
   try {
     const browser = await puppeteer.launch({
-      executablePath: kChromium, headless: true, userDataDir: profile, args: flags(),
-      ignoreDefaultArgs: ["--enable-automation"]});
+      executablePath: kChromium, headless: true, userDataDir: path.join(folder, "profile"),
+      args: flags(), ignoreDefaultArgs: ["--enable-automation"],
+      env: {...process.env, TMPDIR: folder, XDG_RUNTIME_DIR: runtime}});
     const close = async () => {
       try {
         await browser.close();
       } finally {
-        fs.rmSync(profile, {recursive: true, force: true});
+        remove();
       }
     };
     return {browser, close};
   } catch (error) {
-    fs.rmSync(profile, {recursive: true, force: true});
+    remove();
     throw error;
   }
 }
