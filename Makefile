@@ -99,9 +99,13 @@ clean:
 # emcc's optimiser needs Debian's acorn module, which a Node from elsewhere
 # finds only through NODE_PATH.
 WEB_ENV    = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+# Warnings are errors when make test builds the page, as for its own build.
+WEB_WERROR ?= OFF
+test: WEB_WERROR = ON
 web:
 	tools/install-deps web
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DWORTFINK_WERROR=$(WEB_WERROR) >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Serves build-web/ on 127.0.0.1 (PORT, default 8080) and prints the URL.

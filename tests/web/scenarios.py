@@ -190,8 +190,8 @@ def typed_ahead_umlaut_and_ctrl_c_as_in_the_terminal():
 
 @scenario
 def ctrl_z_does_nothing():
-    """Ctrl+Z where any key would go on, and among typed keys: it is no key,
-    and the game goes on."""
+    """Ctrl+Z where any key would go on, and among typed keys (a name with
+    ë and a Backspace): it is no key, and the game goes on."""
     with browser() as b:
         g = Game(b)
         b.wait_screen(27, 20, "Press any key to continue.", (54, 20))
@@ -203,7 +203,13 @@ def ctrl_z_does_nothing():
         g.count_prompt()
         b.key("C-z")
         b.keys("1")
-        g.type_name(1, "Zoë")
+        g.name_prompt(1)
+        b.keys("Zoëy")
+        b.key("BSpace")
+        b.key("C-z")
+        b.wait_cursor(21, 12)
+        g.expect_row(12, 18, "Zoë ")
+        b.key("Enter")
         g.sound_prompt()
         assert b.end_line() is None
         check_no_page_errors(b)
