@@ -127,6 +127,9 @@ class Mirror:
                     colour = dos_colour(page["fg"][y][x], 7)
                     if shown != cell.char or (shown != " " and colour != cell.colour):
                         wrong.append((x + 1, y + 1, shown, colour, cell.char, cell.colour))
+                    # The game paints on black only; so must the page.
+                    if page["bg"][y][x] not in (-1, 0):
+                        wrong.append((x + 1, y + 1, "background", page["bg"][y][x]))
             return wrong
         # A second look in case either was still drawing.
         wrong = differences() and time.sleep(0.3) or differences()
