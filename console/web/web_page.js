@@ -24,7 +24,9 @@ const WortfinkPage = (() => {
   class Page {
     constructor(screenElement, endElement) {
       this.endElement = endElement;
-      this.input = [];
+      this.input = new Uint8Array(kInputCapacity);
+      this.inputHead = 0;  // the next byte to read
+      this.inputTail = 0;  // one past the last byte typed
       this.wake = null;  // resumes the suspended program
       this.wakeTimer = 0;
       this.ended = false;
@@ -71,17 +73,25 @@ const WortfinkPage = (() => {
     }
 
     takeInput(capacity) {
-      return Uint8Array.from(this.input.splice(0, capacity));
+      const end = Math.min(this.inputTail, this.inputHead + capacity);
+      const bytes = this.input.slice(this.inputHead, end);
+      this.inputHead = end;
+      if (this.inputHead === this.inputTail) this.dropInput();
+      return bytes;
     }
 
     dropInput() {
-      this.input.length = 0;
+      this.inputHead = this.inputTail = 0;
+    }
+
+    hasInput() {
+      return this.inputHead < this.inputTail;
     }
 
     // Wakes the program once input is there or timeoutMs passed (< 0: no
     // limit); nothing runs on the page meanwhile.
     awaitInput(timeoutMs, wakeUp) {
-      if (this.input.length > 0) return wakeUp();
+      if (this.hasInput()) return wakeUp();
       this.wake = wakeUp;
       if (timeoutMs >= 0) this.wakeTimer = setTimeout(() => this.resume(), timeoutMs);
     }
@@ -93,11 +103,18 @@ const WortfinkPage = (() => {
       if (this.ended) return;
       const breakAt = bytes.lastIndexOf(kBreak);
       if (breakAt >= 0) {
-        this.input.length = 0;
+        this.dropInput();
         bytes = bytes.subarray(breakAt);
       }
-      const room = kInputCapacity - this.input.length;
-      for (const byte of bytes.subarray(0, room)) this.input.push(byte);
+      if (this.inputTail + bytes.length > kInputCapacity) {
+        // Move what is unread to the front to make room.
+        this.input.copyWithin(0, this.inputHead, this.inputTail);
+        this.inputTail -= this.inputHead;
+        this.inputHead = 0;
+      }
+      const kept = bytes.subarray(0, kInputCapacity - this.inputTail);
+      this.input.set(kept, this.inputTail);
+      this.inputTail += kept.length;
       this.resume();
     }
 

@@ -218,6 +218,32 @@ def ctrl_z_does_nothing():
         check_no_page_errors(b)
 
 
+PASTE = """(text) => {
+  const data = new DataTransfer();
+  data.setData("text/plain", text);
+  document.querySelector(".xterm textarea").dispatchEvent(
+      new ClipboardEvent("paste", {clipboardData: data, bubbles: true, cancelable: true}));
+}"""
+
+
+@scenario
+def a_pasted_name():
+    """A name pasted at the name prompt is echoed and kept as if typed."""
+    with browser() as b:
+        g = Game(b)
+        g.opening()
+        g.count_prompt()
+        b.keys("1")
+        g.name_prompt(1)
+        b.evaluate("(%s)(%s)" % (PASTE, '"Jörg Müller"'))
+        b.wait_cursor(18 + len("Jörg Müller"), 12)
+        g.expect_row(12, 18, "Jörg Müller")
+        b.key("Enter")
+        g.sound_prompt()
+        b.keys("n")
+        g.board(1, "Jörg Müller", 0, 1)
+
+
 def find_notes(samples, rate, level):
     """Runs of sound: [start, end) frames and the frequency from rising edges."""
     notes = []
