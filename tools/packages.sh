@@ -30,7 +30,5 @@ FRESH_DEBIAN_CHECK_PACKAGES="mmdebstrap"
 # from elsewhere may bring its own npm, which then stands in for Debian's.
 WEB_PACKAGES="emscripten node-acorn python3"
 command -v npm >/dev/null 2>&1 || WEB_PACKAGES="$WEB_PACKAGES npm"
-# The browser tests: headless Chromium, its setuid sandbox helper (a user
-# without root inside a chroot cannot use the namespace sandbox), and a font
-# with every glyph the game sends.
-BROWSER_PACKAGES="chromium chromium-sandbox fonts-dejavu-core"
+# The browser tests: headless Chromium and a font with every glyph the game sends.
+BROWSER_PACKAGES="chromium fonts-dejavu-core"
