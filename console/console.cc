@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <utility>
 
 namespace console {
@@ -62,6 +63,17 @@ void Console::ExitProgram(int code, std::string message) {
 }
 
 // Ctrl+C: "^C" where the cursor is, then exit code 255.
+ProgramExit ExitOf(const std::function<void()>& play) {
+  try {
+    play();
+  } catch (ProgramExit& exit) {
+    return std::move(exit);
+  } catch (const std::exception& error) {
+    return {1, std::string("wortfink: ") + error.what()};
+  }
+  return {1, "wortfink: the game ended without an exit"};
+}
+
 void Console::Break() {
   DiscardPendingKeys();
   WriteCharacter('^');

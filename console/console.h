@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ struct ProgramExit {
   int code = 0;
   std::string message;  // for stderr once the terminal is restored; may be empty
 };
+
+// Runs a whole game, from building its console to its end, and returns how it
+// ended: its ProgramExit, or exit code 1 with the text of an error thrown.
+// The objects play builds are gone by then, so the terminal is restored and
+// the sound off before the caller reports anything.
+ProgramExit ExitOf(const std::function<void()>& play);
 
 class Console {
  public:

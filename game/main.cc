@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <exception>
 #include <string_view>
-#include <utility>
 
 #include "console/sound/speaker_on_demand.h"
 #include "console/terminal/terminal.h"
@@ -30,19 +28,15 @@ void WriteLine(int fd, std::string_view text) {
   [[maybe_unused]] const ssize_t ignored = write(fd, line.data(), line.size());
 }
 
-// Every way out of the game arrives here as a ProgramExit; the try block's
-// objects are gone by then, so the terminal is restored and the sound off.
+// Every way out of the game arrives here as a ProgramExit, once the terminal
+// is restored and the sound off.
 console::ProgramExit Play(console::Charset charset, console::EraseColour erase) {
-  try {
+  return console::ExitOf([&] {
     console::SpeakerOnDemand speaker;
     console::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, speaker, charset, erase);
     game::GameState state;
     game::RunGame(console, state);
-  } catch (console::ProgramExit& exit) {
-    return std::move(exit);
-  } catch (const std::exception& error) {
-    return {1, std::string("wortfink: ") + error.what()};
-  }
+  });
 }
 
 }  // namespace

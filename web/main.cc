@@ -3,9 +3,6 @@
 #include <emscripten.h>
 
 #include <cstdio>
-#include <exception>
-#include <string>
-#include <utility>
 
 #include "console/web/web_audio_speaker.h"
 #include "console/web/web_console.h"
@@ -19,16 +16,12 @@ EM_JS(void, wortfink_game_ended, (int code), { Module.page.gameEnded(code); });
 namespace {
 
 console::ProgramExit Play() {
-  try {
+  return console::ExitOf([] {
     console::WebAudioSpeaker speaker;
     console::WebConsole console(speaker);
     game::GameState state;
     game::RunGame(console, state);
-  } catch (console::ProgramExit& exit) {
-    return std::move(exit);
-  } catch (const std::exception& error) {
-    return {1, std::string("wortfink: ") + error.what()};
-  }
+  });
 }
 
 }  // namespace
