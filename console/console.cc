@@ -62,7 +62,7 @@ void Console::ExitProgram(int code, std::string message) {
   throw ProgramExit{code, std::move(message)};
 }
 
-// Ctrl+C: "^C" where the cursor is, then exit code 255.
+// A game that returns without an exit did not end well: that is no success.
 ProgramExit ExitOf(const std::function<void()>& play) {
   try {
     play();
@@ -74,6 +74,7 @@ ProgramExit ExitOf(const std::function<void()>& play) {
   return {1, "wortfink: the game ended without an exit"};
 }
 
+// Ctrl+C: "^C" where the cursor is, then exit code 255.
 void Console::Break() {
   DiscardPendingKeys();
   WriteCharacter('^');
