@@ -465,4 +465,12 @@ void KeyDecoder::Clear() {
   *this = KeyDecoder(charset_);
 }
 
+void LetTimePass(KeyDecoder& decoder, std::int64_t& sinceNs, std::int64_t nowNs) {
+  constexpr std::int64_t kNsPerMs = 1'000'000;
+  const std::int64_t elapsedMs = (nowNs - sinceNs) / kNsPerMs;
+  if (elapsedMs <= 0) return;
+  decoder.Elapse(static_cast<int>(std::min<std::int64_t>(elapsedMs, KeyDecoder::kSettleMs)));
+  sinceNs += elapsedMs * kNsPerMs;
+}
+
 }  // namespace console

@@ -140,4 +140,9 @@ class KeyDecoder {
   std::uint8_t nextHigh_ = 0xBF;
 };
 
+// Tells the decoder how much time passed between two readings of a clock in
+// nanoseconds: whole milliseconds only, and no more than the settle time at
+// once; sinceNs moves on by what was told, so the rest counts next time.
+void LetTimePass(KeyDecoder& decoder, std::int64_t& sinceNs, std::int64_t nowNs);
+
 }  // namespace console

@@ -302,4 +302,23 @@ TEST(KeyDecoderTest, ClearDropsQueueAndPartialSequence) {
   EXPECT_EQ(Drain(decoder), std::vector<Key>{Char('A')});
 }
 
+// Clock readings reach the decoder in whole milliseconds, at most the settle
+// time at once; the rest carries over to the next reading.
+TEST(KeyDecoderTest, LetTimePassTellsWholeMillisecondsAndCarriesTheRest) {
+  constexpr std::int64_t kMs = 1'000'000;
+  KeyDecoder decoder;
+  decoder.Feed(0x1B);
+  std::int64_t since = 0;
+  console::LetTimePass(decoder, since, (KeyDecoder::kSettleMs - 1) * kMs + kMs * 9 / 10);
+  EXPECT_EQ(since, (KeyDecoder::kSettleMs - 1) * kMs);
+  EXPECT_FALSE(decoder.HasKey()) << "a lone Esc settled before its time";
+  console::LetTimePass(decoder, since, KeyDecoder::kSettleMs * kMs + kMs / 10);
+  EXPECT_EQ(since, KeyDecoder::kSettleMs * kMs);
+  EXPECT_EQ(decoder.Next(), Key::Character(0x1B));
+
+  decoder.Feed(0x1B);
+  console::LetTimePass(decoder, since, since + 10 * KeyDecoder::kSettleMs * kMs);
+  EXPECT_EQ(decoder.Next(), Key::Character(0x1B)) << "a long pause settles it too";
+}
+
 }  // namespace

@@ -87,7 +87,7 @@ Key TerminalConsole::NextKey() {
   waits_.Forget();
   for (;;) {
     ServiceSignals();
-    LetDecoderTimePass();
+    LetTimePass(decoder_, decoderClockNs_, MonotonicNs());
     DropKeysBehindNotice();
     if (const std::optional<Key> key = decoder_.Next()) {
       if (*key == Key::Break()) speaker_.Abort();
@@ -218,15 +218,6 @@ void TerminalConsole::DropKeysBehindNotice() {
     if (*key == Key::Break()) BreakNow();
     if (*key == kSuspendKey) Suspend();
   }
-}
-
-// The time since the last byte, for the decoder's lone-Esc timeout.
-void TerminalConsole::LetDecoderTimePass() {
-  const std::int64_t now = MonotonicNs();
-  const std::int64_t elapsedMs = (now - decoderClockNs_) / kNsPerMs;
-  if (elapsedMs <= 0) return;
-  decoder_.Elapse(static_cast<int>(std::min<std::int64_t>(elapsedMs, KeyDecoder::kSettleMs)));
-  decoderClockNs_ += elapsedMs * kNsPerMs;
 }
 
 // Acts on what the handlers recorded since the last look.

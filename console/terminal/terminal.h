@@ -82,7 +82,6 @@ class TerminalConsole final : public Console {
   void TakeLateProbeAnswer();
   void DropKeysBehindNotice();
   void ReadInputBehindNotice();
-  void LetDecoderTimePass();
   void ServiceSignals();
   [[noreturn]] void Leave(RaisedSignals ending);
   [[noreturn]] void BreakNow();

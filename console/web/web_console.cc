@@ -64,7 +64,7 @@ Key WebConsole::NextKey() {
   waits_.Forget();
   for (;;) {
     TakeInput();
-    LetDecoderTimePass();
+    LetTimePass(decoder_, decoderClockNs_, MonotonicNs());
     if (const std::optional<Key> key = decoder_.Next()) {
       if (*key == Key::Break()) speaker_.Abort();
       if (*key == kSuspendKey) continue;
@@ -117,14 +117,6 @@ void WebConsole::TakeInput() {
     decoder_.Feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(got)));
     decoderClockNs_ = MonotonicNs();
   }
-}
-
-// The time since the last byte, for the decoder's lone-Esc timeout.
-void WebConsole::LetDecoderTimePass() {
-  const std::int64_t elapsedMs = (MonotonicNs() - decoderClockNs_) / kNsPerMs;
-  if (elapsedMs <= 0) return;
-  decoder_.Elapse(static_cast<int>(std::min<std::int64_t>(elapsedMs, KeyDecoder::kSettleMs)));
-  decoderClockNs_ += elapsedMs * kNsPerMs;
 }
 
 // Ctrl+C: silence, then "^C" and exit code 255.

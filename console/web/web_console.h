@@ -49,7 +49,6 @@ class WebConsole final : public Console {
   // limit), then feeds what arrived to the decoder.
   void AwaitInput(std::optional<std::int64_t> timeoutNs);
   void TakeInput();
-  void LetDecoderTimePass();
   [[noreturn]] void BreakNow();
 
   Speaker& speaker_;
