@@ -24,11 +24,14 @@ run: all
 	./$(BUILD)/wortfink || [ $$? -eq 255 ]
 
 # Tests run under AddressSanitizer and UndefinedBehaviorSanitizer; the
-# browser tests play the page of the web build in headless Chromium.
+# browser tests play the page of the web build in headless Chromium. The
+# package that ctest's lintian run checks is built first, so that its
+# compiler does not share the processors with the timing tests.
 test: test-deps web
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWORTFINK_SANITIZE=ON -DWORTFINK_WERROR=ON \
 	  -DWORTFINK_WEB_BUILD=$(CURDIR)/$(WEB_BUILD)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
+	$(MAKE) package BUILD=$(TEST_BUILD)/package
 	cd $(TEST_BUILD) && $(CTEST) -j $(JOBS) -LE sound-live
 
 # The speaker through a private PulseAudio server, recorded and checked;
