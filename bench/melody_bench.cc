@@ -101,8 +101,11 @@ double Ms(std::int64_t frames) {
   return static_cast<double>(frames) * 1000.0 / console::kSampleRate;
 }
 
+// Which of a capture's worst offsets a row shows.
+using WorstOffset = std::int64_t TimelineOffsets::*;
+
 // One capture's worst offset, or "-" when its notes do not match the melody's.
-std::string Offset(const Capture& capture, std::int64_t TimelineOffsets::*worst) {
+std::string Offset(const Capture& capture, WorstOffset worst) {
   if (!capture.offsets) return "-";
   const std::int64_t frames = (*capture.offsets).*worst;
   char text[48];
@@ -110,12 +113,12 @@ std::string Offset(const Capture& capture, std::int64_t TimelineOffsets::*worst)
   return text;
 }
 
-bool Met(const Capture& capture, std::int64_t TimelineOffsets::*worst) {
+bool Met(const Capture& capture, WorstOffset worst) {
   return capture.offsets && (*capture.offsets).*worst <= 2;
 }
 
 void PrintOffsetRow(const char* figure, const Capture& quiet, const Capture& busy,
-                    std::int64_t TimelineOffsets::*worst) {
+                    WorstOffset worst) {
   std::printf("| %s | %s | %s | <= 2 samples (0.042 ms): %s |\n", figure,
               Offset(quiet, worst).c_str(), Offset(busy, worst).c_str(),
               Met(quiet, worst) && Met(busy, worst) ? "met" : "MISSED");
