@@ -44,11 +44,16 @@ test-sound-live: test-deps
 	cd $(TEST_BUILD) && WORTFINK_SOUND_LIVE=1 $(CTEST) -L sound-live
 
 # Every C and C++ file as .clang-format has it, with the clang-format of the
-# Debian release (14 in Debian 12, 19 in Debian 13: the tree holds to both).
+# Debian release (14 in Debian 12, 19 in Debian 13: the tree holds to both)
+# and with every other clang-format-N installed beside it.
 FORMATTED = git ls-files -z '*.c' '*.cc' '*.h'
 format-check:
 	tools/install-deps format
-	$(FORMATTED) | xargs -0 clang-format --dry-run --Werror
+	@for tool in clang-format /usr/bin/clang-format-[0-9]*; do \
+	  command -v "$$tool" >/dev/null || continue; \
+	  echo "$$tool --dry-run --Werror"; \
+	  $(FORMATTED) | xargs -0 "$$tool" --dry-run --Werror || exit 1; \
+	done
 
 format:
 	tools/install-deps format
