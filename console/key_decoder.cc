@@ -188,8 +188,7 @@ void KeyDecoder::Ground(std::uint8_t byte) {
 // themselves.
 void KeyDecoder::SingleByteCharacter(std::uint8_t byte) {
   if (byte < 0xA0) return C1Control(byte);
-  const std::optional<std::uint8_t> code = Cp437FromLatin1(byte);
-  Push(code ? Key::Character(*code) : Key::NoCharacter());
+  PushTyped(Cp437FromLatin1(byte));
 }
 
 // ESC combines with printable ASCII only: '[' and 'O' open a key's sequence,
@@ -364,8 +363,7 @@ void KeyDecoder::Utf8(std::uint8_t byte) {
   if (--continuationsDue_ > 0) return;
   Enter(State::kGround);
   if (codePoint_ < 0xA0) return C1Control(static_cast<std::uint8_t>(codePoint_));
-  const std::optional<std::uint8_t> code = Cp437FromCodePoint(codePoint_);
-  Push(code ? Key::Character(*code) : Key::NoCharacter());
+  PushTyped(Cp437FromCodePoint(codePoint_));
 }
 
 // A C1 control (U+0080..U+009F) is ESC and the byte 0x40 lower in one. A
@@ -436,6 +434,14 @@ std::optional<CursorReport> KeyDecoder::TakeCursorReport() {
 
 void KeyDecoder::Enter(State state) {
   state_ = state;
+}
+
+// A typed glyph whose code page number is a control code (the arrow at 0x1A,
+// the heart at 0x03, ...) would pass for the key of that control byte, Ctrl+Z
+// or Ctrl+C: it is a key without a character instead.
+void KeyDecoder::PushTyped(std::optional<std::uint8_t> code) {
+  const bool control = code && (*code < 0x20 || *code == 0x7F);
+  Push(code && !control ? Key::Character(*code) : Key::NoCharacter());
 }
 
 // The break empties the queue and stays first; a full queue drops new keys.

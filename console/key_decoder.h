@@ -117,6 +117,7 @@ class KeyDecoder {
   void Abandon(std::uint8_t byte);
   void Settle();
   void Push(Key key);
+  void PushTyped(std::optional<std::uint8_t> code);
   void Enter(State state);
 
   Charset charset_;
