@@ -16,6 +16,7 @@ const kPage = path.join(webBuild, "wortfink.html");
 const kRuns = 15;
 const kKeys = 25;
 const kIdleSeconds = 10;
+const kIdleRuns = 3;
 
 // Installed before the page's scripts: the moment the opening screen is
 // fully drawn (its last line shown with the cursor after it), the bytes
@@ -93,10 +94,12 @@ function writeReference(dir, opening) {
 }
 
 // CPU seconds of the browser's processes (utime + stime of every process
-// whose parent chain leads to the browser).
+// whose parent chain leads to the browser): all of them, and its renderers,
+// where the page's scripts and its audio run.
 function browserCpuSeconds(rootPid) {
   const parents = new Map();
   const cpu = new Map();
+  const renderers = new Set();
   for (const entry of fs.readdirSync("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
     try {
@@ -104,6 +107,9 @@ function browserCpuSeconds(rootPid) {
       const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
       parents.set(Number(entry), Number(fields[1]));
       cpu.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+      if (fs.readFileSync(`/proc/${entry}/cmdline`, "utf8").includes("--type=renderer")) {
+        renderers.add(Number(entry));
+      }
     } catch {
       // gone meanwhile
     }
@@ -112,21 +118,43 @@ function browserCpuSeconds(rootPid) {
     for (let p = pid; p > 1; p = parents.get(p)) if (p === rootPid) return true;
     return false;
   };
-  let ticks = 0;
-  for (const [pid, used] of cpu) if (inTree(pid)) ticks += used;
-  return ticks / 100;  // USER_HZ
+  let all = 0;
+  let renderer = 0;
+  for (const [pid, used] of cpu) {
+    if (!inTree(pid)) continue;
+    all += used;
+    if (renderers.has(pid)) renderer += used;
+  }
+  return {all: all / 100, renderer: renderer / 100};  // USER_HZ
 }
 
-async function idleFigures(chromium, url, typeFirst) {
+// The keys that bring the page to its first board with the sound on: the
+// audio graph runs from then on.
+async function toBoardWithSound(page) {
+  const shows = (text) => page.waitForFunction(
+      (t) => document.querySelector(".xterm-rows").textContent.includes(t), {}, text);
+  await page.keyboard.type(" ");
+  await shows("HOW MANY");
+  await page.keyboard.type("1");
+  await shows("TYPE THE NAME");
+  await page.keyboard.type("Uwe");
+  await page.keyboard.press("Enter");
+  await shows("ANY SOUND");
+  await page.keyboard.type("y");
+  await shows("PLEASE CHOOSE CATEGORY");
+}
+
+async function idleFigures(chromium, url, prepare) {
   const page = await open(chromium.browser, url);
-  if (typeFirst) await page.keyboard.type(" ");
-  await new Promise((resolve) => setTimeout(resolve, 1000));
+  if (prepare) await prepare(page);
+  // Past the page's start-up work (the wasm's optimising compile among it).
+  await new Promise((resolve) => setTimeout(resolve, 3000));
   const pid = chromium.browser.process().pid;
-  const before = {cpu: browserCpuSeconds(pid), task: (await page.metrics()).TaskDuration};
+  const before = browserCpuSeconds(pid);
   await new Promise((resolve) => setTimeout(resolve, kIdleSeconds * 1000));
-  const after = {cpu: browserCpuSeconds(pid), task: (await page.metrics()).TaskDuration};
+  const after = browserCpuSeconds(pid);
   await page.close();
-  return {cpuMs: (after.cpu - before.cpu) * 1000, taskMs: (after.task - before.task) * 1000};
+  return {rendererMs: (after.renderer - before.renderer) * 1000, allMs: (after.all - before.all) * 1000};
 }
 
 async function keyLatencies(browser, url, toNamePrompt) {
@@ -186,13 +214,24 @@ async function main() {
                 `${median(echoed).toFixed(1)} ms (${percentile(echoed, 0.95).toFixed(1)} ms) | ` +
                 `${goal(median(keys) <= 16, "median within one frame (16 ms)")} |`);
 
-    const idle = await idleFigures(chromium, `file://${kPage}`, true);
-    const idleReference = await idleFigures(chromium, reference, false);
-    // "About none": at most 1% of the wait, in all of Chromium's processes.
-    console.log(`| CPU of all Chromium processes while the game waits ${kIdleSeconds} s for a key ` +
-                `(page's main thread) | ${idle.cpuMs.toFixed(0)} ms (${idle.taskMs.toFixed(1)} ms) | ` +
-                `${idleReference.cpuMs.toFixed(0)} ms (${idleReference.taskMs.toFixed(1)} ms) | ` +
-                `${goal(idle.cpuMs <= kIdleSeconds * 10, "about none (at most 1%)")} |`);
+    // "About none": the page's renderer, where its scripts and its audio
+    // run, uses at most 1% of the wait. Medians of kIdleRuns, taken in turn.
+    const idle = {reference: [], off: [], on: []};
+    for (let run = 0; run < kIdleRuns; ++run) {
+      idle.reference.push(await idleFigures(chromium, reference, null));
+      idle.off.push(await idleFigures(chromium, `file://${kPage}`, (page) => page.keyboard.type(" ")));
+      idle.on.push(await idleFigures(chromium, `file://${kPage}`, toBoardWithSound));
+    }
+    const middle = (runs, key) => median(runs.map((r) => r[key]));
+    const idleRow = (what, runs) => console.log(
+        `| CPU of the page's renderer (all Chromium processes) while the game waits ` +
+        `${kIdleSeconds} s for a key, ${what}, median of ${kIdleRuns} | ` +
+        `${middle(runs, "rendererMs").toFixed(0)} ms (${middle(runs, "allMs").toFixed(0)} ms) | ` +
+        `${middle(idle.reference, "rendererMs").toFixed(0)} ms ` +
+        `(${middle(idle.reference, "allMs").toFixed(0)} ms) | ` +
+        `${goal(middle(runs, "rendererMs") <= kIdleSeconds * 10, "about none (at most 1%)")} |`);
+    idleRow("sound off", idle.off);
+    idleRow("sound on", idle.on);
   } finally {
     await chromium.close();
     fs.rmSync(dir, {recursive: true, force: true});

@@ -79,11 +79,23 @@ class WortfinkSquareWaveProcessor extends AudioWorkletProcessor {
 registerProcessor("${kProcessorName}", WortfinkSquareWaveProcessor);`;
   }
 
+  // The audio rests (its context suspended) once the game waits for a key
+  // and the last tone change has sounded this long ago.
+  const kRestAfterMs = 250;
+  // The audio is made in blocks of this many frames.
+  const kQuantumFrames = 128;
+
   class Audio {
     constructor() {
       this.context = null;
-      this.post = null;  // sends a change to the wave; null until the audio runs
+      this.post = null;  // sends a change to the wave; null until the wave is made
+      this.running = false;  // tone changes can be placed on the audio clock
+      this.pending = [];  // tone changes {hertz, atMs} that wait for that
       this.offsetSeconds = 0;
+      this.lastChangeMs = 0;
+      this.restTimer = 0;
+      this.waking = false;
+      this.resting = null;  // the suspension under way, if any
     }
 
     // On the key that asked for sound. Any failure leaves the game silent.
@@ -96,15 +108,48 @@ registerProcessor("${kProcessorName}", WortfinkSquareWaveProcessor);`;
         return;
       }
       const context = this.context;
-      context.resume().catch(() => {});
       const wave = context.audioWorklet ? this.startWorklet(context) : this.startOnPage(context);
-      Promise.all([wave, Audio.running(context)])
-          .then(([post]) => {
-            this.offsetSeconds = context.currentTime - performance.now() / 1000 + kLeadSeconds +
-                (context.baseLatency || 0);
-            this.post = post;
-          })
-          .catch((error) => console.info("wortfink: no audio:", error));
+      wave.then((post) => {
+        this.post = post;
+        this.wake();
+      }).catch((error) => console.info("wortfink: no audio:", error));
+    }
+
+    // Runs the context and takes the offset from the wait clock to the audio
+    // clock anew (a suspended context's clock stood still), then places what
+    // waited for it; should the first of those be due already, all of them
+    // move later together, so that the notes keep their lengths.
+    async wake() {
+      if (this.waking || !this.post) return;
+      this.waking = true;
+      const context = this.context;
+      await this.resting;
+      context.resume().catch(() => {});
+      await Audio.whenRunning(context);
+      const sampleRate = context.sampleRate;
+      this.offsetSeconds = context.currentTime - performance.now() / 1000 + kLeadSeconds +
+          (context.baseLatency || 0);
+      if (this.pending.length > 0) {
+        const first = this.pending[0].atMs / 1000 + this.offsetSeconds;
+        const earliest = context.currentTime + kQuantumFrames / sampleRate;
+        if (first < earliest) this.offsetSeconds += earliest - first;
+      }
+      this.waking = false;
+      this.running = true;
+      if (this.pending.length === 0) return this.rest();
+      for (const change of this.pending.splice(0)) this.place(change.hertz, change.atMs);
+    }
+
+    // The game waits for a key: once the last change has sounded, the audio
+    // rests, so that a waiting game costs nothing.
+    rest() {
+      if (!this.running) return;
+      clearTimeout(this.restTimer);
+      const due = this.lastChangeMs + kLeadSeconds * 1000 + kRestAfterMs - performance.now();
+      this.restTimer = setTimeout(() => {
+        this.running = false;
+        this.resting = this.context.suspend().catch(() => {});
+      }, Math.max(due, 0));
     }
 
     // A page opened from a file has no origin a blob: URL could share, so
@@ -131,7 +176,7 @@ registerProcessor("${kProcessorName}", WortfinkSquareWaveProcessor);`;
       return (message) => (message.silence ? wave.silence() : wave.schedule(message));
     }
 
-    static running(context) {
+    static whenRunning(context) {
       return new Promise((resolve) => {
         const check = () => {
           if (context.state !== "running") return;
@@ -145,13 +190,22 @@ registerProcessor("${kProcessorName}", WortfinkSquareWaveProcessor);`;
 
     // atMs on the wait clock, NaN for now.
     tone(hertz, atMs) {
-      if (!this.post) return;
+      if (!this.context) return;
       const at = Number.isNaN(atMs) ? performance.now() : atMs;
-      const frame = Math.round((at / 1000 + this.offsetSeconds) * this.context.sampleRate);
+      clearTimeout(this.restTimer);
+      this.lastChangeMs = at;
+      if (this.running) return this.place(hertz, at);
+      this.pending.push({hertz, atMs: at});
+      this.wake();
+    }
+
+    place(hertz, atMs) {
+      const frame = Math.round((atMs / 1000 + this.offsetSeconds) * this.context.sampleRate);
       this.post({frame, hertz});
     }
 
     silence() {
+      this.pending.length = 0;
       if (this.post) this.post({silence: true});
     }
   }

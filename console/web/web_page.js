@@ -93,6 +93,7 @@ const WortfinkPage = (() => {
     awaitInput(timeoutMs, wakeUp) {
       if (this.hasInput()) return wakeUp();
       this.wake = wakeUp;
+      if (timeoutMs < 0) this.audio.rest();
       if (timeoutMs >= 0) this.wakeTimer = setTimeout(() => this.resume(), timeoutMs);
     }
 

@@ -60,7 +60,7 @@ function pageHooks(options) {
   if (options.recordAudio) {
     // Every node the page connects to its output is also recorded on the
     // audio thread, each block of samples with the frame it belongs to.
-    const recording = {sampleRate: 0, blocks: []};
+    const recording = {sampleRate: 0, blocks: [], rests: 0};
     window.wortfinkRecording = recording;
     const recorder = `registerProcessor("wortfink-recorder", class extends AudioWorkletProcessor {
       process(inputs) {
@@ -75,6 +75,10 @@ function pageHooks(options) {
         super(...args);
         this.recorderReady = this.audioWorklet.addModule(
             `data:text/javascript;charset=utf-8,${encodeURIComponent(recorder)}`);
+      }
+      suspend() {
+        ++recording.rests;
+        return super.suspend();
       }
     };
     const connect = AudioNode.prototype.connect;

@@ -264,16 +264,26 @@ def find_notes(samples, rate, level):
 @scenario
 def melody_from_the_audio_graph():
     """Sound on, every answer wrong, so the final standings play the whole
-    melody alone: the samples the page sends to its output hold its 63 notes
-    at their pitches, every start and end within 2 samples of where the
-    phrase table puts it."""
+    melody alone, after the audio has rested at the last verdict: the samples
+    the page sends to its output hold its 63 notes at their pitches, every
+    start and end within 2 samples of where the phrase table puts it."""
     timeline = [tuple(int(v) for v in line.split()) for line in subprocess.run(
         [os.environ["WORTFINK_MELODY_TIMELINE"]], capture_output=True, text=True,
         check=True).stdout.splitlines()]
     with browser(recordAudio=True) as b:
         g = Game(b)
         g.setup(["Uwe"], sound="y")
-        g.play(["Uwe"], rule=lambda player, round_: False)
+        for round_ in range(1, 11):
+            g.board(1, "Uwe", 0, round_)
+            b.keys("1")
+            right = g.question(1, "Uwe", 0)
+            wrong = "ABC"[("ABC".index(right) + 1) % 3]
+            b.keys(wrong)
+            g.verdict(1, "Uwe", 0, wrong, right)
+            if round_ == 10:
+                b.poll(lambda: b.evaluate("window.wortfinkRecording.rests") > 0,
+                       "the audio to rest while the game waits")
+            b.keys(" ")
         b.wait_screen(27, 20, "PRESS ANY KEY TO CONTINUE.", (54, 20), deadline=60)
         rate, samples = b.audio()
         check_no_page_errors(b)
