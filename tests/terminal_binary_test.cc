@@ -351,8 +351,9 @@ TEST(TerminalBinaryTest, EveryWayOutRestoresTheTerminal) {
 // parent sees why. (SIGSEGV, SIGBUS and SIGFPE are left out: under the
 // sanitizers their reporter ends the process with a code of its own.)
 TEST(TerminalBinaryTest, SignalsThatEndTheProcessRestoreTheTerminalFirst) {
-  const int signals[] = {SIGPIPE, SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM, SIGXCPU,   SIGXFSZ, SIGTRAP,
-                         SIGSYS,  SIGIO,   SIGVTALRM, SIGPROF, SIGPWR,  SIGSTKFLT, SIGABRT, SIGILL};
+  const int signals[] = {SIGPIPE, SIGQUIT, SIGUSR1,  SIGUSR2,      SIGALRM, SIGXCPU, SIGXFSZ,
+                         SIGTRAP, SIGSYS,  SIGIO,    SIGVTALRM,    SIGPROF, SIGPWR,  SIGSTKFLT,
+                         SIGABRT, SIGILL,  SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
   for (const int signal : signals) {
     SCOPED_TRACE(strsignal(signal));
     GameProcess game({});
@@ -369,7 +370,7 @@ TEST(TerminalBinaryTest, SignalsThatEndTheProcessRestoreTheTerminalFirst) {
 
 // A signal ignored when the game starts stays ignored: the game goes on.
 TEST(TerminalBinaryTest, AnInheritedIgnoreStaysIgnored) {
-  for (const int signal : {SIGPIPE, SIGUSR1, SIGQUIT}) {
+  for (const int signal : {SIGPIPE, SIGUSR1, SIGQUIT, SIGRTMAX}) {
     SCOPED_TRACE(strsignal(signal));
     Options options;
     options.ignoredSignal = signal;

@@ -32,6 +32,7 @@ std::optional<SignalAction> ActionOf(int signal) {
   for (const HandledSignal& handled : kHandledSignals) {
     if (handled.number == signal) return handled.action;
   }
+  if (signal >= SIGRTMIN && signal <= SIGRTMAX) return kRealTimeAction;
   return std::nullopt;
 }
 
@@ -117,6 +118,7 @@ SignalWatch::SignalWatch() {
   }
   for (auto& flag : recorded) flag = 0;
   for (const HandledSignal& handled : kHandledSignals) Install(handled.number, handled.action);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) Install(signal, kRealTimeAction);
 }
 
 // Puts back every disposition the watch replaced.

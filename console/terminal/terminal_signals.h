@@ -31,8 +31,9 @@ struct HandledSignal {
 };
 
 // Every signal whose default action ends the process is here, so that none
-// can leave the terminal raw; only the real-time signals are not, which are
-// not constants and which nothing sends to a game.
+// can leave the terminal raw, except the real-time signals: their numbers are
+// known only when the program runs, so they are not in the table but all
+// take kRealTimeAction (see ActionOf).
 inline constexpr HandledSignal kHandledSignals[] = {
     {SIGINT, SignalAction::kBreak},      {SIGHUP, SignalAction::kHangup},
     {SIGTERM, SignalAction::kTerminate}, {SIGTSTP, SignalAction::kSuspend},
@@ -53,6 +54,8 @@ inline constexpr HandledSignal kHandledSignals[] = {
     {SIGFPE, SignalAction::kCrash},      {SIGILL, SignalAction::kCrash},
     {SIGABRT, SignalAction::kCrash},
 };
+// SIGRTMIN..SIGRTMAX, which end the process by default.
+inline constexpr SignalAction kRealTimeAction = SignalAction::kEnd;
 
 // The recorded signals since the last Take, as a set of actions.
 class RaisedSignals {
