@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "console/sound/speaker_on_demand.h"
 #include "console/terminal/terminal.h"
+#include "console/terminal/terminal_session.h"
 #include "console/terminal/terminfo.h"
 #include "game/game_state.h"
 #include "game/run_game.h"
@@ -17,7 +19,8 @@ namespace {
 
 // SIGTTOU blocked: a game ended while in the background still says why,
 // where a terminal set to stop background output would stop it on its way
-// out instead.
+// out instead. A terminal that stopped reading holds the exit up only
+// briefly.
 void WriteLine(int fd, std::string_view text) {
   sigset_t stopOnOutput;
   sigemptyset(&stopOnOutput);
@@ -25,7 +28,7 @@ void WriteLine(int fd, std::string_view text) {
   sigprocmask(SIG_BLOCK, &stopOnOutput, nullptr);
   std::string line(text);
   line += '\n';
-  [[maybe_unused]] const ssize_t ignored = write(fd, line.data(), line.size());
+  console::WriteOnTheWayOut(fd, line);
 }
 
 // Every way out of the game arrives here as a ProgramExit, once the terminal

@@ -46,11 +46,12 @@ struct Options {
   std::string typedAhead;               // written to the pty before the game starts
   int ignoredSignal = 0;                // ignored when the game starts (SIGHUP: as under nohup)
   bool interactiveShell = false;        // bash with job control instead of the game
+  bool errorsOnTerminal = false;        // stderr on the pty too, as in a shell
   const char* lang = "C.UTF-8";         // LANG; nullptr: unset
 };
 
-// One run of the binary. stderr goes to a pipe of its own (a shell's to the
-// terminal, where its prompt belongs).
+// One run of the binary. stderr goes to a pipe of its own, unless asked for
+// on the terminal (a shell's always is, where its prompt belongs).
 class GameProcess {
  public:
   explicit GameProcess(const Options& options) {
@@ -80,7 +81,8 @@ class GameProcess {
       ioctl(slave_, TIOCSCTTY, 0);
       dup2(options.onTerminal ? slave_ : devNull, STDIN_FILENO);
       dup2(options.onTerminal ? slave_ : outputPipe[1], STDOUT_FILENO);
-      dup2(options.interactiveShell ? slave_ : errorPipe[1], STDERR_FILENO);  // the prompt
+      const bool errorsOnTerminal = options.interactiveShell || options.errorsOnTerminal;
+      dup2(errorsOnTerminal ? slave_ : errorPipe[1], STDERR_FILENO);
       for (int fd :
            {master_, slave_, devNull, errorPipe[0], errorPipe[1], outputPipe[0], outputPipe[1]}) {
         close(fd);
@@ -389,6 +391,7 @@ TEST(TerminalBinaryTest, AnInheritedIgnoreStaysIgnored) {
 // A terminal that stopped reading, with the game's redraw blocked on it: an
 // ending signal still ends the game, and the restore on the way out gives up
 // on the output instead of waiting for it, but still puts the settings back.
+// The message on stderr, the same terminal, must not hold the exit up either.
 TEST(TerminalBinaryTest, EndingSignalsActWhileOutputIsBlocked) {
   const struct {
     int signal;
@@ -396,7 +399,9 @@ TEST(TerminalBinaryTest, EndingSignalsActWhileOutputIsBlocked) {
   } cases[] = {{SIGTERM, 1}, {SIGINT, 255}, {SIGHUP, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(strsignal(c.signal));
-    GameProcess game({});
+    Options options;
+    options.errorsOnTerminal = true;
+    GameProcess game(options);
     ASSERT_TRUE(game.WaitForOutput(kOpeningText));
     game.StopReading();
     game.FillTerminal();

@@ -111,6 +111,17 @@ int OpenOwnDescriptor(int outputFd) {
 
 }  // namespace
 
+// The terminal's own descriptor also keeps the shell's flags untouched.
+void WriteOnTheWayOut(int fd, std::string_view text) {
+  const int own = OpenOwnDescriptor(fd);
+  if (own < 0) {
+    [[maybe_unused]] const ssize_t ignored = write(fd, text.data(), text.size());
+    return;
+  }
+  WriteOut(own, text, -1, kLeavingWriteMs);
+  close(own);
+}
+
 // Once only: a second signal on the way out does nothing.
 void RestoreTerminalInHandler() {
   if (handlerRestore.armed == 0) return;

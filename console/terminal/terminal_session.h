@@ -61,6 +61,12 @@ class TerminalSession {
   bool stuck_ = false;  // a write gave up: the terminal is not reading
 };
 
+// Writes text where the game ends, after the session has let go of the
+// terminal (why the game ended, on stderr): a terminal that stopped reading
+// holds it up for at most kLeavingWriteMs, through a non-blocking descriptor
+// of its own; anything else that is not a terminal takes one plain write.
+void WriteOnTheWayOut(int fd, std::string_view text);
+
 // Puts the terminal back from the handler of a signal that ends the
 // process: async-signal-safe, bounded as the way out is, and only while a
 // session holds the terminal raw and the process is in the foreground.
