@@ -466,6 +466,19 @@ std::optional<Key> KeyDecoder::Next() {
   return key;
 }
 
+// The keys behind it move up by one.
+bool KeyDecoder::Take(Key key) {
+  const auto at = [this](std::size_t i) -> Key& { return queue_[(head_ + i) % kQueueCapacity]; };
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (at(i) != key) continue;
+    for (std::size_t behind = i + 1; behind < count_; ++behind) at(behind - 1) = at(behind);
+    --count_;
+    if (key == Key::Break()) breakPending_ = false;
+    return true;
+  }
+  return false;
+}
+
 // Keys and any half-read sequence dropped; the charset kept.
 void KeyDecoder::Clear() {
   *this = KeyDecoder(charset_);

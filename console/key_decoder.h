@@ -57,6 +57,9 @@ class KeyDecoder {
   // The oldest decoded key. A break jumps the queue: keys before it are
   // dropped, as a break stops whatever was typed ahead.
   std::optional<Key> Next();
+  // Takes the oldest queued key equal to key out of the queue, ahead of its
+  // turn (Ctrl+Z during a wait); the keys around it keep their order.
+  bool Take(Key key);
   bool HasKey() const { return count_ > 0; }
   bool BreakPending() const { return breakPending_; }
   std::size_t QueuedKeys() const { return count_; }

@@ -297,6 +297,22 @@ TEST(KeyDecoderTest, BreakDropsKeysTypedAheadAndIsKeptWhenFull) {
   EXPECT_EQ(Drain(decoder), std::vector<Key>{Key::Break()});
 }
 
+// Across the end of the ring buffer too: the keys around the one taken keep
+// their order.
+TEST(KeyDecoderTest, TakeRemovesTheOldestMatchingKeyOnly) {
+  KeyDecoder decoder;
+  for (std::size_t i = 0; i + 2 < KeyDecoder::kQueueCapacity; ++i) decoder.Feed('x');
+  Drain(decoder);
+  FeedText(decoder,
+           "a\x1a"
+           "b\x1a"
+           "c");
+  EXPECT_TRUE(decoder.Take(Char(0x1a)));
+  EXPECT_FALSE(decoder.Take(Char('z')));
+  EXPECT_EQ(Drain(decoder), (std::vector<Key>{Char('a'), Char('b'), Char(0x1a), Char('c')}));
+  EXPECT_FALSE(decoder.Take(Char(0x1a)));
+}
+
 TEST(KeyDecoderTest, ClearDropsQueueAndPartialSequence) {
   KeyDecoder decoder;
   FeedText(decoder, "ab\x1b[1");

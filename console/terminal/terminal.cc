@@ -107,21 +107,30 @@ Key TerminalConsole::NextKey() {
 // before the call, which takes "now" first thing, and not after it, where
 // waking the speaker's thread may cost this one its processor.
 void TerminalConsole::ToneOn(int hertz) {
+  toneHz_ = hertz;
   speaker_.ToneOn(hertz, waits_.ToneAt(MonotonicNs()));
 }
 
 void TerminalConsole::ToneOff() {
+  toneHz_ = 0;
   speaker_.ToneOff(waits_.ToneAt(MonotonicNs()));
 }
 
-// Keys typed meanwhile stay queued, but Ctrl+C and the signals end the wait.
+// Keys typed meanwhile stay queued, but Ctrl+C and the signals end the wait,
+// and Ctrl+Z stops the game at once, out of its turn. What was left of the
+// wait when the game stopped runs after it is continued.
 void TerminalConsole::WaitMilliseconds(int count) {
   const std::int64_t deadline = waits_.Next(MonotonicNs(), count);
+  const std::int64_t stoppedBefore = stoppedNs_;
   for (;;) {
     ServiceSignals();
     if (decoder_.BreakPending()) BreakNow();
+    if (signals_.CanStop() && decoder_.Take(kSuspendKey)) {
+      Suspend();
+      continue;
+    }
     Present();
-    const std::int64_t remaining = deadline - MonotonicNs();
+    const std::int64_t remaining = deadline + (stoppedNs_ - stoppedBefore) - MonotonicNs();
     if (remaining <= 0) return;
     AwaitInput(remaining);
   }
@@ -264,16 +273,19 @@ void TerminalConsole::BreakNow() {
   Break();
 }
 
-// Ctrl+Z or SIGTSTP: the terminal given back, the process stopped, and taken
-// again once continued.
+// Ctrl+Z or SIGTSTP: silence, the terminal given back, the process stopped,
+// and the terminal taken again once continued, with the tone that sounded.
 void TerminalConsole::Suspend() {
   if (!signals_.CanStop()) return;
   speaker_.ToneOff({});
   session_.Restore();
   onTerminal_ = false;
+  const std::int64_t stoppedAt = MonotonicNs();
   signals_.StopProcess();
   waits_.Forget();
   TakeTerminal();
+  stoppedNs_ += MonotonicNs() - stoppedAt;
+  if (toneHz_ != 0) speaker_.ToneOn(toneHz_, {});
 }
 
 // At start and whenever continued. What ends the game is served first,

@@ -36,14 +36,15 @@ std::string_view TerminalProblem(int inputFd, int outputFd, const char* term);
 // its handler has restored the terminal (see terminal_signals.h).
 // The break is byte 3 (Ctrl+C, ISIG being off) or SIGINT, noticed at the next
 // key read and also during a wait, which it cuts short. Ctrl+Z (byte 26) and
-// SIGTSTP suspend with the terminal restored; on resume, and on SIGWINCH, the
-// whole screen is drawn again. Raw mode is entered only in the foreground: a
-// game started or continued in the background waits there, not touching the
-// terminal, and a signal that ends it is served first. Keys typed during a
-// wait are kept for the next read. While the window is too small the game
-// takes no key: keys typed then, and any not yet read when it shrank, are
-// dropped; only the break and Ctrl+Z act, and a wait (a phrase playing) runs
-// on.
+// SIGTSTP suspend with the terminal restored, also at once during a wait,
+// which on resume goes on for the time it had left, its tone sounding again;
+// on resume, and on SIGWINCH, the whole screen is drawn again. Raw mode is
+// entered only in the foreground: a game started or continued in the
+// background waits there, not touching the terminal, and a signal that ends
+// it is served first. Keys typed during a wait are kept for the next read.
+// While the window is too small the game takes no key: keys typed then, and
+// any not yet read when it shrank, are dropped; only the break and Ctrl+Z
+// act, and a wait (a phrase playing) runs on.
 class TerminalConsole final : public Console {
  public:
   // Installs the signal handlers and enters raw mode on inputFd, once in the
@@ -108,6 +109,8 @@ class TerminalConsole final : public Console {
   bool leaving_ = false;             // on the way out: writes wait only briefly
   bool onTerminal_ = false;          // raw and in the foreground: the terminal is the game's
   std::int64_t decoderClockNs_ = 0;  // when the decoder last learned the time
+  std::int64_t stoppedNs_ = 0;       // in all, stopped by Suspend: a wait runs on after it
+  int toneHz_ = 0;                   // the tone the game has on; 0: none
   WaitDeadlines waits_;
 };
 

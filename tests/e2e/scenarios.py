@@ -363,6 +363,36 @@ def suspend_and_resume(program):
         check_break_shown(t)
 
 
+@scenario
+def suspend_during_a_phrase(program):
+    """Ctrl+Z while a phrase plays stops the game at once, not once the
+    phrase has ended; after fg the phrase plays on, and a key typed before
+    the Ctrl+Z is kept for the prompt after it."""
+    shell = "PS1='$ ' exec bash --norc --noprofile -i"
+    with Terminal(program, pane_command=shell) as t:
+        t.poll(lambda: "$" in t.row(1), "the shell prompt")
+        t.keys("clear; %s" % program)
+        t.key("Enter")
+        g = Game(t)
+        g.setup(["Max"], sound="y")
+        g.board(1, "Max", 0, 1)
+        t.keys("1")
+        right = g.question(1, "Max", 0)
+        t.keys(right)
+        t.wait_text(15, 10, "YES, ANSWER %s IS CORRECT." % right)
+        playing = snapshot(t)
+        t.keys("x")
+        t.key("C-z")
+        t.poll(lambda: "Stopped" in "\n".join(t.text()), "the shell's Stopped line")
+        t.keys("fg")
+        t.key("Enter")
+        # Stopped only after the phrase, the game would come back past it.
+        t.poll(lambda: snapshot(t) == playing, "the phrase's screen again after fg")
+        g.board(1, "Max", g.points, 2)
+        t.key("C-c")
+        t.poll(lambda: t.row(23).startswith("$"), "the shell prompt after the game")
+
+
 def check_all_black(t, screen):
     left = [(column + 1, row + 1) for row, cells in enumerate(t.cells())
             for column, cell in enumerate(cells) if cell.background != 0]
