@@ -84,6 +84,7 @@ registerProcessor("${kProcessorName}", WortfinkSquareWaveProcessor);`;
   const kRestAfterMs = 250;
   // The audio is made in blocks of this many frames.
   const kQuantumFrames = 128;
+  const kPendingCapacity = 256;
 
   class Audio {
     constructor() {
@@ -108,7 +109,7 @@ registerProcessor("${kProcessorName}", WortfinkSquareWaveProcessor);`;
         return;
       }
       const context = this.context;
-      const wave = context.audioWorklet ? this.startWorklet(context) : this.startOnPage(context);
+      const wave = context.audioWorklet ? this.startWorklet(context) : this.startOscillator(context);
       wave.then((post) => {
         this.post = post;
         this.wake();
@@ -164,16 +165,28 @@ registerProcessor("${kProcessorName}", WortfinkSquareWaveProcessor);`;
     }
 
     // Where the page is no secure context (plain http from another host)
-    // there is no AudioWorklet: the same wave on the page's thread.
-    async startOnPage(context) {
-      const wave = new WortfinkSquareWave(context.sampleRate, kAmplitude);
-      const node = context.createScriptProcessor(1024, 0, 1);
-      node.onaudioprocess = (event) => {
-        const firstFrame = Math.round(event.playbackTime * context.sampleRate);
-        wave.render(event.outputBuffer.getChannelData(0), firstFrame);
+    // there is no AudioWorklet: the browser's own square wave (band-limited,
+    // so a touch softer) switched by a gain, both scheduled at the same
+    // frames on the audio thread.
+    async startOscillator(context) {
+      const oscillator = context.createOscillator();
+      const gain = context.createGain();
+      oscillator.type = "square";
+      gain.gain.value = 0;
+      oscillator.connect(gain);
+      gain.connect(context.destination);
+      oscillator.start();
+      return (message) => {
+        const level = gain.gain;
+        if (message.silence) {
+          level.cancelScheduledValues(0);
+          level.setValueAtTime(0, context.currentTime);
+          return;
+        }
+        const at = message.frame / context.sampleRate;
+        if (message.hertz > 0) oscillator.frequency.setValueAtTime(message.hertz, at);
+        level.setValueAtTime(message.hertz > 0 ? kAmplitude : 0, at);
       };
-      node.connect(context.destination);
-      return (message) => (message.silence ? wave.silence() : wave.schedule(message));
     }
 
     static whenRunning(context) {
@@ -195,6 +208,8 @@ registerProcessor("${kProcessorName}", WortfinkSquareWaveProcessor);`;
       clearTimeout(this.restTimer);
       this.lastChangeMs = at;
       if (this.running) return this.place(hertz, at);
+      // Audio that never starts must not gather changes for ever.
+      if (this.pending.length >= kPendingCapacity) this.pending.shift();
       this.pending.push({hertz, atMs: at});
       this.wake();
     }

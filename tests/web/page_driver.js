@@ -2,7 +2,8 @@
 // a line on stdin, answers one JSON line on stdout. The browser is closed
 // when stdin closes, so a test that dies leaves nothing running.
 //
-// Commands: {op: "open", url, clockMs?, recordAudio?, refuseAudio?, crashable?}
+// Commands: {op: "open", url, clockMs?, recordAudio?, noAudioWorklet?, refuseAudio?,
+//                        crashable?}
 //           {op: "screen"} {op: "type", text} {op: "press", key}
 //           {op: "click", selector} {op: "eval", expression} {op: "audio"}
 //           {op: "metrics"} {op: "screenshot", path, width, height}
@@ -57,6 +58,11 @@ function pageHooks(options) {
       throw new DOMException("audio refused", "NotAllowedError");
     };
   }
+  // The audio of the page as a page that is no secure context has it.
+  const workletOf = Object.getOwnPropertyDescriptor(BaseAudioContext.prototype, "audioWorklet").get;
+  if (options.noAudioWorklet) {
+    Object.defineProperty(BaseAudioContext.prototype, "audioWorklet", {get: () => undefined});
+  }
   if (options.recordAudio) {
     // Every node the page connects to its output is also recorded on the
     // audio thread, each block of samples with the frame it belongs to.
@@ -73,7 +79,7 @@ function pageHooks(options) {
     window.AudioContext = class extends Original {
       constructor(...args) {
         super(...args);
-        this.recorderReady = this.audioWorklet.addModule(
+        this.recorderReady = workletOf.call(this).addModule(
             `data:text/javascript;charset=utf-8,${encodeURIComponent(recorder)}`);
       }
       suspend() {

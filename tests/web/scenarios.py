@@ -244,8 +244,10 @@ def a_pasted_name():
         g.board(1, "Jörg Müller", 0, 1)
 
 
-def find_notes(samples, rate, level):
-    """Runs of sound: [start, end) frames and the frequency from rising edges."""
+def find_notes(samples, rate, level, bridge=0):
+    """Runs of sound: [start, end) frames and the frequency from rising edges.
+    Quiet stretches of at most bridge samples (the zero crossings of a
+    band-limited wave) belong to the run around them."""
     notes = []
     i, count = 0, len(samples)
     while i < count:
@@ -253,7 +255,8 @@ def find_notes(samples, rate, level):
             i += 1
             continue
         start = i
-        while i < count and abs(samples[i]) >= level:
+        while i < count and (abs(samples[i]) >= level or any(
+                abs(s) >= level for s in samples[i + 1:i + 1 + bridge])):
             i += 1
         edges = [j for j in range(start + 1, i) if samples[j] > 0 >= samples[j - 1]]
         hertz = (len(edges) - 1) * rate / (edges[-1] - edges[0]) if len(edges) > 1 else 0
@@ -261,8 +264,7 @@ def find_notes(samples, rate, level):
     return notes
 
 
-@scenario
-def melody_from_the_audio_graph():
+def check_melody(exact=True, **options):
     """Sound on, every answer wrong, so the final standings play the whole
     melody alone, after the audio has rested at the last verdict: the samples
     the page sends to its output hold its 63 notes at their pitches, every
@@ -270,7 +272,7 @@ def melody_from_the_audio_graph():
     timeline = [tuple(int(v) for v in line.split()) for line in subprocess.run(
         [os.environ["WORTFINK_MELODY_TIMELINE"]], capture_output=True, text=True,
         check=True).stdout.splitlines()]
-    with browser(recordAudio=True) as b:
+    with browser(recordAudio=True, **options) as b:
         g = Game(b)
         g.setup(["Uwe"], sound="y")
         for round_ in range(1, 11):
@@ -290,7 +292,18 @@ def melody_from_the_audio_graph():
     assert rate > 0 and len(samples) > 0, "nothing recorded"
     peak = max(abs(s) for s in samples)
     assert 0.2 * 32768 <= peak <= 0.3 * 32768, "peak %d: not a moderate, unclipped level" % peak
-    notes = find_notes(samples, rate, peak // 4)
+    notes = find_notes(samples, rate, peak // 4, bridge=0 if exact else 3)
+    if not exact:
+        # The browser's band-limited wave rings at its edges: the notes must
+        # be there at their pitches, each boundary within a millisecond.
+        assert len(notes) == len(timeline) == 63, "%d notes recorded" % len(notes)
+        first = notes[0][0]
+        for number, ((start, end, hertz), (want_hertz, start_ms, end_ms)) in enumerate(
+                zip(notes, timeline), 1):
+            assert abs(hertz - want_hertz) <= 2.0, "note %d: %.1f Hz" % (number, hertz)
+            assert abs(start - first - start_ms * rate / 1000) <= rate / 1000, "note %d" % number
+            assert abs(end - first - end_ms * rate / 1000) <= rate / 1000, "note %d" % number
+        return
     assert len(notes) == len(timeline) == 63, "%d notes recorded, %d in the table" % (
         len(notes), len(timeline))
     first = notes[0][0]
@@ -323,6 +336,21 @@ def sound_refused_plays_on():
         g.board(1, "Uwe", g.points, 2)
         assert b.end_line() is None
         check_no_page_errors(b)
+
+
+@scenario
+def melody_on_the_audio_thread():
+    """The melody as a page from a file or a secure context makes it, in an
+    AudioWorklet (see check_melody)."""
+    check_melody()
+
+
+@scenario
+def melody_without_an_audio_worklet():
+    """The melody where the page has no AudioWorklet (no secure context), so
+    the browser's own square wave plays it: its notes at their pitches, each
+    boundary within a millisecond of the table."""
+    check_melody(exact=False, noAudioWorklet=True)
 
 
 TIMER_COUNTER = """(() => {
