@@ -540,7 +540,9 @@ def hang_up(t):
     cpu_s = result["cpu_s"] - cpu_before / 1e9
     print("hang-up: gone after %.3f s, %.4f s CPU after the hang-up" % (gone_s, cpu_s))
     assert gone_s < 1.0, "still running %.3f s after the hang-up" % gone_s
-    assert cpu_s < 0.05, "%.4f s of CPU after the hang-up" % cpu_s
+    # A loop on the closed terminal burns the CPU until the game is gone;
+    # restoring and leaving take a few milliseconds even under sanitizers.
+    assert cpu_s < 0.25, "%.4f s of CPU after the hang-up: it spun" % cpu_s
     t.poll(lambda: not t.session_processes(result["session"]), "no process left", 5)
     return result
 
