@@ -7,6 +7,7 @@ the web build tree, the terminal binary, the clock preload and the melody
 timeline helper)
 """
 import os
+import socket
 import subprocess
 import sys
 import time
@@ -85,6 +86,17 @@ def served_by_web_run():
     finally:
         server.terminate()
         server.wait()
+    # A second server on the same port cannot listen: one line says why.
+    with socket.socket() as taken:
+        taken.bind(("127.0.0.1", 0))
+        taken.listen()
+        port = taken.getsockname()[1]
+        second = subprocess.run([sys.executable, os.path.join(SOURCE, "web", "serve.py"),
+                                 WEB_BUILD, str(port)], capture_output=True, text=True, timeout=30)
+    assert second.returncode == 1, second
+    assert second.stderr.splitlines() == [
+        "Wortfink: cannot serve on 127.0.0.1:%d: Address already in use "
+        "(choose another with PORT=)" % port], second.stderr
 
 
 class Mirror:
