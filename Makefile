@@ -82,8 +82,11 @@ package: all
 BENCH_BUILD ?= build-bench
 bench: web
 	tools/install-deps build bench browser
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DWORTFINK_TESTS=OFF -DWORTFINK_BENCH=ON
-	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@echo "Building $(BENCH_BUILD)/ (its log: $(BENCH_BUILD)/build.log)"
+	@mkdir -p $(BENCH_BUILD)
+	@{ cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DWORTFINK_TESTS=OFF \
+	     -DWORTFINK_BENCH=ON && cmake --build $(BENCH_BUILD) -j $(JOBS); } \
+	   >$(BENCH_BUILD)/build.log 2>&1 || { cat $(BENCH_BUILD)/build.log; exit 1; }
 	bench/run $(BENCH_BUILD) $(WEB_BUILD)
 
 # Runs each libFuzzer target for FUZZ_SECONDS; new inputs collect in fuzz-out/.
