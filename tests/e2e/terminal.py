@@ -91,7 +91,35 @@ def parse_capture(text, columns):
     return rows
 
 
-class Terminal:
+class ScreenWaits:
+    """Waits with a deadline on a screen of rows and a cursor, a tmux pane or
+    the page; the screen gives row(), cursor() and timeout_dump()."""
+
+    deadline_s = DEADLINE_S
+
+    def poll(self, check, what, deadline=None):
+        """Calls check until it returns a true value, at most deadline seconds."""
+        end = time.monotonic() + (self.deadline_s if deadline is None else deadline)
+        while True:
+            value = check()
+            if value:
+                return value
+            if time.monotonic() > end:
+                raise TimedOut("timed out waiting for %s; %s" % (what, self.timeout_dump()))
+            time.sleep(0.01)
+
+    def wait_text(self, row, column, text, deadline=None):
+        """Waits until `text` stands at (column, row), 1-based."""
+        def check():
+            return self.row(row)[column - 1:column - 1 + len(text)] == text
+        return self.poll(check, "%r at column %d, row %d" % (text, column, row), deadline)
+
+    def wait_cursor(self, column, row, deadline=None):
+        return self.poll(lambda: self.cursor() == (column, row),
+                         "the cursor at column %d, row %d" % (column, row), deadline)
+
+
+class Terminal(ScreenWaits):
     """One private tmux server with one pane running PROGRAM via run_in_pane.py.
 
     pane_command, when given, is a shell command line run in the pane instead
@@ -250,27 +278,8 @@ class Terminal:
     def screen_dump(self):
         return "\n".join("%2d |%s|" % (i + 1, line) for i, line in enumerate(self.text()))
 
-    def poll(self, check, what, deadline=DEADLINE_S):
-        """Calls check until it returns a true value, at most deadline seconds."""
-        end = time.monotonic() + deadline
-        while True:
-            value = check()
-            if value:
-                return value
-            if time.monotonic() > end:
-                raise TimedOut("timed out waiting for %s; screen:\n%s" % (what, self._dump_or_gone()))
-            time.sleep(0.01)
-
-    def wait_text(self, row, column, text, deadline=DEADLINE_S):
-        """Waits until `text` stands at (column, row), 1-based."""
-        def check():
-            line = self.row(row)
-            return line[column - 1:column - 1 + len(text)] == text
-        return self.poll(check, "%r at column %d, row %d" % (text, column, row), deadline)
-
-    def wait_cursor(self, column, row, deadline=DEADLINE_S):
-        return self.poll(lambda: self.cursor() == (column, row),
-                         "the cursor at column %d, row %d" % (column, row), deadline)
+    def timeout_dump(self):
+        return "screen:\n" + self._dump_or_gone()
 
     def wait_screen(self, column, row, text, cursor, deadline=DEADLINE_S):
         """Text placed and the cursor where the screen waits for its key."""

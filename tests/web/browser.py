@@ -14,7 +14,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
-from terminal import ANSI_TO_DOS, Cell, TimedOut  # noqa: E402
+from terminal import ANSI_TO_DOS, Cell, ScreenWaits  # noqa: E402
 
 DEADLINE_S = 20.0
 # tmux key names as the e2e scenarios use them, as puppeteer names keys.
@@ -29,8 +29,10 @@ def dos_colour(ansi, default):
     return ANSI_TO_DOS[ansi % 8] + (8 if ansi >= 8 else 0)
 
 
-class Browser:
+class Browser(ScreenWaits):
     """One headless Chromium with one page; close() ends it."""
+
+    deadline_s = DEADLINE_S
 
     def __init__(self, node_modules):
         # Chromium's sound library makes its runtime folder where
@@ -89,24 +91,8 @@ class Browser:
         lines = ["%2d |%s|" % (i + 1, line) for i, line in enumerate(screen["text"])]
         return "\n".join(lines + ["cursor %s, end line %r" % (screen["cursor"], screen["end"])])
 
-    def poll(self, check, what, deadline=DEADLINE_S):
-        end = time.monotonic() + deadline
-        while True:
-            value = check()
-            if value:
-                return value
-            if time.monotonic() > end:
-                raise TimedOut("timed out waiting for %s; page:\n%s" % (what, self.screen_dump()))
-            time.sleep(0.01)
-
-    def wait_text(self, row, column, text, deadline=DEADLINE_S):
-        def check():
-            return self.row(row)[column - 1:column - 1 + len(text)] == text
-        return self.poll(check, "%r at column %d, row %d" % (text, column, row), deadline)
-
-    def wait_cursor(self, column, row, deadline=DEADLINE_S):
-        return self.poll(lambda: self.cursor() == (column, row),
-                         "the cursor at column %d, row %d" % (column, row), deadline)
+    def timeout_dump(self):
+        return "page:\n" + self.screen_dump()
 
     def wait_screen(self, column, row, text, cursor, deadline=DEADLINE_S):
         def check():
