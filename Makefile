@@ -100,8 +100,9 @@ fuzz:
 # headless Chromium.
 screenshots: all web
 	tools/install-deps screenshot browser
-	tools/screenshots $(BUILD)/wortfink docs
-	tools/web-screenshot $(WEB_BUILD) docs/web.png
+	cmake --build $(BUILD) -j $(JOBS) --target print_word_bank
+	WORTFINK_WORD_BANK=$(BUILD)/print_word_bank tools/screenshots $(BUILD)/wortfink docs
+	WORTFINK_WORD_BANK=$(BUILD)/print_word_bank tools/web-screenshot $(WEB_BUILD) docs/web.png
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
