@@ -1,18 +1,14 @@
-// The ALSA speaker: the library bound with dlopen, the playback device, and
-// the writer thread that renders the sample clock a window at a time, once
-// each window lies far enough in the past that every change inside it is
-// known.
+// The ALSA speaker: the writer thread that renders the sample clock a window
+// at a time, once each window lies far enough in the past that every change
+// inside it is known, and hands it to the device (console/sound/alsa_pcm.h).
 #include "console/sound/alsa_speaker.h"
 
-#include <alsa/asoundlib.h>
-#include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -21,6 +17,7 @@
 #include <system_error>
 #include <utility>
 
+#include "console/sound/alsa_pcm.h"
 #include "console/sound/square_wave.h"
 
 namespace console {
@@ -37,13 +34,11 @@ constexpr int kLeadFrames = static_cast<int>(kSampleRate * (45'000'000 + kHoldNs
 // A writer this late has let the device run dry (the machine stalled, or the
 // process was stopped): the backlog is skipped rather than played late.
 constexpr std::int64_t kLateNs = 45'000'000;
-// Room for the lead and a window more.
-constexpr unsigned kBufferMicroseconds = 150'000;
+// The buffer has room for the lead and a window more.
+constexpr PcmShape kPcmShape{kLeadFrames, 150'000};
 constexpr std::int64_t kIdleFrames = kSampleRate;  // a second of silence stops the stream
 constexpr std::size_t kMaxStamps = 4096;           // log and queue alike
 
-// How long a write waits for room before it looks whether the speaker ends.
-constexpr int kRoomWaitMs = 10;
 // How long the destructor waits for the writer before leaving it behind: the
 // game must be gone within 100 ms of its last key.
 constexpr auto kEndWait = std::chrono::milliseconds(50);
@@ -57,163 +52,6 @@ Clock::time_point TimeAt(std::int64_t ns) {
   return Clock::time_point(
       std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(ns)));
 }
-
-// --- The library, bound at run time: linking it would slow every start-up.
-
-struct AlsaApi {
-  decltype(&snd_lib_error_set_handler) setErrorHandler;
-  decltype(&snd_pcm_open) open;
-  decltype(&snd_pcm_close) close;
-  decltype(&snd_pcm_set_params) setParams;
-  decltype(&snd_pcm_get_params) getParams;
-  decltype(&snd_pcm_sw_params_malloc) swParamsMalloc;
-  decltype(&snd_pcm_sw_params_free) swParamsFree;
-  decltype(&snd_pcm_sw_params_current) swParamsCurrent;
-  decltype(&snd_pcm_sw_params_set_start_threshold) swParamsSetStartThreshold;
-  decltype(&snd_pcm_sw_params) swParams;
-  decltype(&snd_pcm_prepare) prepare;
-  decltype(&snd_pcm_writei) writei;
-  decltype(&snd_pcm_recover) recover;
-  decltype(&snd_pcm_drop) drop;
-  decltype(&snd_pcm_wait) wait;
-};
-
-template <class Function>
-bool Bind(void* library, const char* name, Function& slot) {
-  void* symbol = dlsym(library, name);
-  slot = reinterpret_cast<Function>(symbol);
-  return symbol != nullptr;
-}
-
-void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-// The sound library and every call the speaker makes; none where it is missing.
-std::optional<AlsaApi> LoadAlsa() {
-  // Never closed: a writer left behind on a stuck device may still be inside.
-  void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return std::nullopt;
-  AlsaApi api{};
-  const bool bound =
-      Bind(library, "snd_lib_error_set_handler", api.setErrorHandler) &&
-      Bind(library, "snd_pcm_open", api.open) && Bind(library, "snd_pcm_close", api.close) &&
-      Bind(library, "snd_pcm_set_params", api.setParams) &&
-      Bind(library, "snd_pcm_get_params", api.getParams) &&
-      Bind(library, "snd_pcm_sw_params_malloc", api.swParamsMalloc) &&
-      Bind(library, "snd_pcm_sw_params_free", api.swParamsFree) &&
-      Bind(library, "snd_pcm_sw_params_current", api.swParamsCurrent) &&
-      Bind(library, "snd_pcm_sw_params_set_start_threshold", api.swParamsSetStartThreshold) &&
-      Bind(library, "snd_pcm_sw_params", api.swParams) &&
-      Bind(library, "snd_pcm_prepare", api.prepare) &&
-      Bind(library, "snd_pcm_writei", api.writei) &&
-      Bind(library, "snd_pcm_recover", api.recover) && Bind(library, "snd_pcm_drop", api.drop) &&
-      Bind(library, "snd_pcm_wait", api.wait);
-  if (!bound) return std::nullopt;
-  // Before any other call: ALSA's messages would land on the game screen.
-  api.setErrorHandler(SilentAlsaError);
-  return api;
-}
-
-// --- The playback device, used by the writer thread alone.
-
-class Pcm {
- public:
-  enum class Written { kOk, kAfterUnderrun, kEnding, kFailed };
-
-  // Opened non-blocking: a write waits for room a slice at a time and gives
-  // up once ending is set, so that the speaker's end never waits for a
-  // device that takes no audio.
-  static std::optional<Pcm> Open(const AlsaApi& api, const std::string& name,
-                                 const std::atomic<bool>& ending) {
-    snd_pcm_t* handle = nullptr;
-    if (api.open(&handle, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
-      return std::nullopt;
-    }
-    Pcm pcm(api, handle, ending);
-    if (!pcm.Configure()) return std::nullopt;
-    return pcm;
-  }
-
-  Pcm(Pcm&& other) noexcept
-      : api_(other.api_), handle_(std::exchange(other.handle_, nullptr)), ending_(other.ending_) {}
-  Pcm& operator=(Pcm&&) = delete;
-  ~Pcm() {
-    if (handle_ != nullptr) api_->close(handle_);
-  }
-
-  // Prepares a stopped stream and writes the lead, which starts it.
-  Written Start() {
-    if (api_->prepare(handle_) < 0) return Written::kFailed;
-    return WriteSilence(kLeadFrames);
-  }
-
-  // Writes every frame; after an underrun the stream restarts with a lead.
-  Written Write(std::span<const std::int16_t> frames) {
-    bool underrun = false;
-    while (!frames.empty()) {
-      if (ending_->load()) return Written::kEnding;
-      const auto count = api_->writei(handle_, frames.data(), frames.size());
-      if (count >= 0) {
-        frames = frames.subspan(static_cast<std::size_t>(count));
-      } else if (count == -EAGAIN) {
-        api_->wait(handle_, kRoomWaitMs);
-      } else if (count == -EINTR) {
-        continue;
-      } else if ((count == -EPIPE || count == -ESTRPIPE) &&
-                 api_->recover(handle_, static_cast<int>(count), 1) >= 0) {
-        const auto lead = WriteSilence(kLeadFrames);
-        if (lead == Written::kEnding || lead == Written::kFailed) return lead;
-        underrun = true;
-      } else {
-        return Written::kFailed;
-      }
-    }
-    return underrun ? Written::kAfterUnderrun : Written::kOk;
-  }
-
-  // Stops at once, dropping what is queued.
-  void Drop() { api_->drop(handle_); }
-
- private:
-  Pcm(const AlsaApi& api, snd_pcm_t* handle, const std::atomic<bool>& ending)
-      : api_(&api), handle_(handle), ending_(&ending) {}
-
-  bool Configure() {
-    if (api_->setParams(handle_, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                        kSampleRate, 1, kBufferMicroseconds) < 0) {
-      return false;
-    }
-    // Start as soon as the lead is in, not when the buffer is full; a
-    // buffer smaller than the lead starts when full, or it never would.
-    snd_pcm_uframes_t bufferFrames = 0;
-    snd_pcm_uframes_t periodFrames = 0;
-    if (api_->getParams(handle_, &bufferFrames, &periodFrames) < 0) return false;
-    const auto startFrames = std::min<snd_pcm_uframes_t>(kLeadFrames, bufferFrames);
-    snd_pcm_sw_params_t* params = nullptr;
-    if (api_->swParamsMalloc(&params) < 0) return false;
-    const bool ok = api_->swParamsCurrent(handle_, params) >= 0 &&
-                    api_->swParamsSetStartThreshold(handle_, params, startFrames) >= 0 &&
-                    api_->swParams(handle_, params) >= 0;
-    api_->swParamsFree(params);
-    return ok;
-  }
-
-  Written WriteSilence(int frames) {
-    static constexpr std::array<std::int16_t, kWindowFrames> kSilence{};
-    auto result = Written::kOk;
-    while (frames > 0) {
-      const auto chunk = std::min(frames, kWindowFrames);
-      const auto written = Write(std::span(kSilence).first(static_cast<std::size_t>(chunk)));
-      if (written == Written::kEnding || written == Written::kFailed) return written;
-      if (written == Written::kAfterUnderrun) result = written;
-      frames -= chunk;
-    }
-    return result;
-  }
-
-  const AlsaApi* api_;
-  snd_pcm_t* handle_;
-  const std::atomic<bool>* ending_;
-};
 
 }  // namespace
 
@@ -390,7 +228,7 @@ void SetDevice(AlsaSpeakerState& state, SoundDevice device) {
 // The writer thread: the device opened, then streams played until the end.
 void RunWriter(std::shared_ptr<AlsaSpeakerState> state) {
   const auto api = LoadAlsa();
-  auto pcm = api ? Pcm::Open(*api, state->deviceName, state->ending) : std::nullopt;
+  auto pcm = api ? Pcm::Open(*api, state->deviceName, kPcmShape, state->ending) : std::nullopt;
   SetDevice(*state, pcm ? SoundDevice::kReady : SoundDevice::kNone);
   if (pcm) Play(*state, *pcm);
   pcm.reset();

@@ -67,6 +67,7 @@ class AlsaSpeaker final : public Speaker {
   // signal handler: call it from the code that handles the signal's flag.
   void Abort() override;
 
+  // Instruments for the tests and the bench; the game calls neither.
   // The latest stamps (a few thousand), oldest first.
   std::vector<ToneStamp> StampLog() const;
   // The device's state, and the dropouts and streams the writer has counted.
