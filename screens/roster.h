@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "common/bounded_text.h"
+#include "common/one_based.h"
 
 namespace screens {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/bounded_text.h"
+#include "common/one_based.h"
 #include "console/console.h"
 #include "words/word_bank.h"
 

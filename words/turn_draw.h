@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/bounded_text.h"
+#include "common/one_based.h"
 #include "console/console.h"
 #include "words/word_bank.h"
 
