@@ -212,9 +212,9 @@ void AskAnotherGame(console::Console& console, const words::HeaderLine& headerLi
 
 // A no asks the count and the names again; either way the scores of those who
 // play on start from 0.
-void AskSamePlayers(console::Console& console, screens::PlayerCount& playerCount,
-                    screens::Names& names, screens::Scores& scores,
-                    const words::HeaderLine& headerLine) {
+void AskSamePlayers(console::Console& console, const words::HeaderLine& headerLine,
+                    screens::PlayerCount& playerCount, screens::Names& names,
+                    screens::Scores& scores) {
   if (AskForKey(console, headerLine, kSamePlayersPrompt) == 'N') {
     AskPlayerCount(console, headerLine, playerCount);
     AskPlayerNames(console, headerLine, playerCount, names);

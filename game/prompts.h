@@ -31,8 +31,8 @@ void AskSound(console::Console& console, const words::HeaderLine& headerLine,
 void AskAnotherGame(console::Console& console, const words::HeaderLine& headerLine,
                     char& playAgain);
 // Keeps or asks again the players, and zeroes the scores of those who play.
-void AskSamePlayers(console::Console& console, screens::PlayerCount& playerCount,
-                    screens::Names& names, screens::Scores& scores,
-                    const words::HeaderLine& headerLine);
+void AskSamePlayers(console::Console& console, const words::HeaderLine& headerLine,
+                    screens::PlayerCount& playerCount, screens::Names& names,
+                    screens::Scores& scores);
 
 }  // namespace game

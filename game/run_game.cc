@@ -96,7 +96,7 @@ void RunGame(console::Console& console, GameState& s) {
     AskAnotherGame(console, s.headerLine, s.playAgain);
     if (s.playAgain == 'N') break;
     // Used marks and the turn counter carry over: a new game frees no words.
-    AskSamePlayers(console, s.playerCount, s.names, s.scores, s.headerLine);
+    AskSamePlayers(console, s.headerLine, s.playerCount, s.names, s.scores);
     AskSound(console, s.headerLine, s.soundState);
   }
   ShowClosingNotice(console);

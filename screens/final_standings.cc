@@ -138,8 +138,8 @@ int TieCount(PlayerCount playerCount, const Ranking& ranking) {
 
 // The winner on row 7 and the others below it, or the tie and every player;
 // then the whole melody, with sound on, and a continue wait.
-void ShowFinalStandings(console::Console& console, PlayerCount playerCount, Names names,
-                        Scores scores, const words::HeaderLine& headerLine,
+void ShowFinalStandings(console::Console& console, PlayerCount playerCount, const Names& names,
+                        const Scores& scores, const words::HeaderLine& headerLine,
                         jingle::SoundState& soundState) {
   ShowHeader(console, headerLine);
   const Ranking ranking = RankPlayers(playerCount, names, scores);

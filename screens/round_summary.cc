@@ -16,8 +16,9 @@ constexpr int PlayerRow(int player) {
 }  // namespace
 
 // Every player's name and score in their colour, then a continue wait.
-void ShowRoundSummary(console::Console& console, PlayerCount playerCount, Names names,
-                      Scores scores, RoundNumber round, const words::HeaderLine& headerLine) {
+void ShowRoundSummary(console::Console& console, PlayerCount playerCount, const Names& names,
+                      const Scores& scores, RoundNumber round,
+                      const words::HeaderLine& headerLine) {
   ShowHeader(console, headerLine);
   console.SetTextColour(kPromptColour);
   console.MoveCursor(10, 7);

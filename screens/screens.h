@@ -29,12 +29,12 @@ void ShowQuestionScreen(console::Console& console, const words::QuestionRecord& 
                         jingle::SoundState& soundState);
 
 // The scores of players 1..playerCount after a round.
-void ShowRoundSummary(console::Console& console, PlayerCount playerCount, Names names,
-                      Scores scores, RoundNumber round, const words::HeaderLine& headerLine);
+void ShowRoundSummary(console::Console& console, PlayerCount playerCount, const Names& names,
+                      const Scores& scores, RoundNumber round, const words::HeaderLine& headerLine);
 
 // The ranking with a rating for everyone, a tie announced, the whole melody.
-void ShowFinalStandings(console::Console& console, PlayerCount playerCount, Names names,
-                        Scores scores, const words::HeaderLine& headerLine,
+void ShowFinalStandings(console::Console& console, PlayerCount playerCount, const Names& names,
+                        const Scores& scores, const words::HeaderLine& headerLine,
                         jingle::SoundState& soundState);
 
 using RatingText = common::BoundedText<30>;

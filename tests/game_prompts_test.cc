@@ -67,7 +67,7 @@ const std::vector<KeyPromptRun> kKeyPrompts = {
        screens::Names names;
        screens::Scores scores;
        try {
-         game::AskSamePlayers(console, playerCount, names, scores, kHeader);
+         game::AskSamePlayers(console, kHeader, playerCount, names, scores);
          return 'Y';
        } catch (const std::runtime_error&) {
          if (console.TextAt(18, 10) != "HOW MANY PLAYERS OR TEAMS ARE PLAYING TODAY?") throw;
@@ -298,7 +298,7 @@ TEST(GameSamePlayersTest, ZeroesTheScoresOfThePlayersWhoGoOn) {
       names[p] = std::string(1, static_cast<char>('A' + p - 1));
       scores[p] = static_cast<std::int16_t>(10 * p);
     }
-    game::AskSamePlayers(console, playerCount, names, scores, kHeader);
+    game::AskSamePlayers(console, kHeader, playerCount, names, scores);
     EXPECT_EQ(playerCount, c.playerCount);
     for (std::size_t p = 1; p <= 4; ++p) {
       SCOPED_TRACE(testing::Message() << "player " << p);
