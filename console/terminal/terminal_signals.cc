@@ -5,12 +5,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <optional>
+#include <string>
 
+#include "console/console.h"
 #include "console/terminal/terminal_session.h"
 
 namespace console {
@@ -26,13 +30,17 @@ int wakeWrite = -1;
 // way down goes on to it.
 std::array<struct sigaction, NSIG> previous{};
 std::array<bool, NSIG> installed{};
+// SIGRTMIN and SIGRTMAX, read once before the handlers go in: glibc makes
+// them calls that are not async-signal-safe.
+int realTimeFirst = 0;
+int realTimeLast = -1;
 
 // What the table says a signal does; none for a signal it does not list.
 std::optional<SignalAction> ActionOf(int signal) {
   for (const HandledSignal& handled : kHandledSignals) {
     if (handled.number == signal) return handled.action;
   }
-  if (signal >= SIGRTMIN && signal <= SIGRTMAX) return kRealTimeAction;
+  if (signal >= realTimeFirst && signal <= realTimeLast) return kRealTimeAction;
   return std::nullopt;
 }
 
@@ -53,18 +61,23 @@ void Record(int signal) {
 
 // A fault from the processor (si_code above 0) repeats on return and meets
 // the previous disposition there, so that a crash reporter sees the real
-// fault; anything sent is sent again, now, with the previous disposition.
+// fault, errno as it was included; anything sent is sent again, now, with
+// the previous disposition. The writer thread may exist: pthread_sigmask.
 void EndBySignal(int signal, siginfo_t* info, void*) {
+  const int savedErrno = errno;
   RestoreTerminalInHandler();
   sigaction(signal, &previous[static_cast<std::size_t>(signal)], nullptr);
   const bool fault =
       ActionOf(signal) == SignalAction::kCrash && info != nullptr && info->si_code > 0;
-  if (fault) return;
+  if (fault) {
+    errno = savedErrno;
+    return;
+  }
   raise(signal);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
 }
 
 // Whether our handler goes in over what was there: an ignore of a signal that
@@ -109,16 +122,23 @@ void Install(int signal, SignalAction action) {
 }  // namespace
 
 // The self-pipe first, so that a signal caught while the rest installs still
-// wakes the console.
+// wakes the console. Without it no signal could wake a blocked read: the
+// game does not start.
 SignalWatch::SignalWatch() {
   int fds[2];
-  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
-    wakeRead = fds[0];
-    wakeWrite = fds[1];
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    throw ProgramExit{1,
+                      std::string("wortfink: cannot watch for signals: ") + std::strerror(errno)};
   }
+  wakeRead = fds[0];
+  wakeWrite = fds[1];
   for (auto& flag : recorded) flag = 0;
+  realTimeFirst = SIGRTMIN;
+  realTimeLast = SIGRTMAX;
   for (const HandledSignal& handled : kHandledSignals) Install(handled.number, handled.action);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) Install(signal, kRealTimeAction);
+  for (int signal = realTimeFirst; signal <= realTimeLast; ++signal) {
+    Install(signal, kRealTimeAction);
+  }
 }
 
 // Puts back every disposition the watch replaced.
@@ -176,7 +196,7 @@ void SignalWatch::StopProcess() {
   sigset_t tstp;
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
   // The whole group, as the terminal's own Ctrl+Z would: a wrapper between
   // the shell and the game (sh -c, time) must stop too, or the shell never
   // learns of the stop and the terminal seems frozen. Stops here until SIGCONT.
