@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -24,13 +25,18 @@ namespace {
 // terminal back, set up before it can run: it may use only async-signal-safe
 // calls, so nothing here is built on the way down.
 struct HandlerRestore {
-  volatile sig_atomic_t armed = 0;
   int inputFd = -1;
   int writeFd = -1;
   int sharedFlags = -1;
   termios saved{};
 };
 HandlerRestore handlerRestore;
+// 1 while handlerRestore holds a whole session: cleared (acquire) before
+// the fields change and set (release) after, so that neither the compiler
+// nor the processor lets a handler see it armed over half-written fields.
+// Lock-free, so the handler may use it.
+std::atomic<int> handlerArmed{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 std::int64_t MonotonicMs() {
   timespec now{};
@@ -124,8 +130,7 @@ void WriteOnTheWayOut(int fd, std::string_view text) {
 
 // Once only: a second signal on the way out does nothing.
 void RestoreTerminalInHandler() {
-  if (handlerRestore.armed == 0) return;
-  handlerRestore.armed = 0;
+  if (handlerArmed.exchange(0, std::memory_order_acquire) == 0) return;
   PutBack(handlerRestore, kLeavingWriteMs);
 }
 
@@ -162,12 +167,9 @@ void TerminalSession::EnterRaw() {
     if (sharedFlags_ >= 0) fcntl(outputFd_, F_SETFL, sharedFlags_ | O_NONBLOCK);
   }
   raw_ = true;
-  handlerRestore.armed = 0;
-  handlerRestore.inputFd = inputFd_;
-  handlerRestore.writeFd = writeFd_;
-  handlerRestore.sharedFlags = sharedFlags_;
-  handlerRestore.saved = saved_;
-  handlerRestore.armed = 1;
+  handlerArmed.exchange(0, std::memory_order_acq_rel);
+  handlerRestore = {inputFd_, writeFd_, sharedFlags_, saved_};
+  handlerArmed.store(1, std::memory_order_release);
 }
 
 // All of it, waiting for room as long as it takes, unless a signal wakes the
@@ -213,9 +215,9 @@ TerminalSession::Standing TerminalSession::Now() const {
 void TerminalSession::Restore() {
   if (!raw_) return;
   raw_ = false;
-  const HandlerRestore what{0, inputFd_, writeFd_, sharedFlags_, saved_};
+  const HandlerRestore what{inputFd_, writeFd_, sharedFlags_, saved_};
   if (!PutBack(what, stuck_ ? 0 : kLeavingWriteMs)) stuck_ = true;
-  handlerRestore.armed = 0;
+  handlerArmed.store(0, std::memory_order_release);
   sharedFlags_ = -1;
 }
 
