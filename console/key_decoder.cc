@@ -1,7 +1,7 @@
 // The key decoder's states: ground, escape sequences (CSI, SS3, the Linux
 // console's function keys), the terminal's own strings and reports, UTF-8
-// characters and the CR of a CR LF; in a single-byte charset each byte is a
-// character of its own.
+// characters and the CR of a CR LF; in a single-byte charset each byte that
+// is not UTF-8 is a character of its own.
 
 #include "console/key_decoder.h"
 
@@ -169,8 +169,8 @@ void KeyDecoder::Feed(std::uint8_t byte) {
   }
 }
 
-// Between keys: ESC opens a sequence, control bytes are their keys, other bytes
-// characters in the charset.
+// Between keys: ESC opens a sequence, control bytes are their keys, other
+// bytes characters: UTF-8 first, in every charset.
 void KeyDecoder::Ground(std::uint8_t byte) {
   if (byte == kEsc) return Enter(State::kEscape);
   for (const ControlKey& control : kControlKeys) {
@@ -180,8 +180,7 @@ void KeyDecoder::Ground(std::uint8_t byte) {
     return;
   }
   if (byte < 0x80) return Push(Key::Character(byte));
-  if (charset_ == Charset::kUtf8) return StartUtf8(byte);
-  SingleByteCharacter(byte);
+  StartUtf8(byte);
 }
 
 // In a single-byte charset the bytes 0x80..0x9F are the C1 controls
@@ -341,29 +340,54 @@ void KeyDecoder::StringC1(std::uint8_t byte) {
   String(byte);
 }
 
-// A lead byte that cannot start a character is a key without one.
+// A byte that cannot start a UTF-8 character is read as the charset says.
 void KeyDecoder::StartUtf8(std::uint8_t lead) {
   const auto found = std::find_if(kUtf8Leads.begin(), kUtf8Leads.end(), [&](const Utf8Lead& row) {
     return lead >= row.first && lead <= row.last;
   });
-  if (found == kUtf8Leads.end()) return Push(Key::NoCharacter());
+  if (found == kUtf8Leads.end()) return NotUtf8(lead);
   continuationsDue_ = found->continuations;
   nextLow_ = found->nextLow;
   nextHigh_ = found->nextHigh;
   codePoint_ = lead & (0x3F >> continuationsDue_);
+  utf8Bytes_[0] = lead;
+  utf8Length_ = 1;
   Enter(State::kUtf8);
 }
 
-// A continuation byte out of its range ends the character as a key without one.
+// A continuation byte out of its range ends the character: it was not UTF-8.
+// A C1 control (U+0080..U+009F) is one in every charset, as a UTF-8
+// terminal sends it.
 void KeyDecoder::Utf8(std::uint8_t byte) {
-  if (byte < nextLow_ || byte > nextHigh_) return Abandon(byte);
+  if (byte < nextLow_ || byte > nextHigh_) {
+    if (charset_ == Charset::kUtf8) return Abandon(byte);
+    ReadPartialUtf8AsSingleBytes();
+    return Feed(byte);
+  }
   codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
+  utf8Bytes_[utf8Length_++] = byte;
   nextLow_ = 0x80;
   nextHigh_ = 0xBF;
   if (--continuationsDue_ > 0) return;
   Enter(State::kGround);
   if (codePoint_ < 0xA0) return C1Control(static_cast<std::uint8_t>(codePoint_));
   PushTyped(Cp437FromCodePoint(codePoint_));
+}
+
+// A byte from 0x80 up that is no UTF-8: nobody's key where the charset is
+// UTF-8, else a single-byte character or C1 control.
+void KeyDecoder::NotUtf8(std::uint8_t byte) {
+  if (charset_ == Charset::kUtf8) return Push(Key::NoCharacter());
+  SingleByteCharacter(byte);
+}
+
+// A lead and its continuation bytes that did not make a character are single
+// bytes after all: the lead (0xC2 and up) a Latin-1 letter, the rest read
+// afresh, none of them a lead.
+void KeyDecoder::ReadPartialUtf8AsSingleBytes() {
+  Enter(State::kGround);
+  SingleByteCharacter(utf8Bytes_[0]);
+  for (std::size_t i = 1; i < utf8Length_; ++i) Feed(utf8Bytes_[i]);
 }
 
 // A C1 control (U+0080..U+009F) is ESC and the byte 0x40 lower in one. A
@@ -390,15 +414,30 @@ void KeyDecoder::Abandon(std::uint8_t byte) {
   Ground(byte);
 }
 
-// Time without bytes; after kSettleMs a pending sequence is settled.
+// Time without bytes; after kSettleMs a pending sequence is settled, unless
+// it is held.
 void KeyDecoder::Elapse(int milliseconds) {
   if (state_ == State::kGround || milliseconds <= 0) return;
   idleMs_ = std::min(kSettleMs, idleMs_ + std::min(milliseconds, kSettleMs));
-  if (idleMs_ >= kSettleMs) Settle();
+  if (idleMs_ >= kSettleMs && !Held()) Settle();
+}
+
+// Only a held sequence can have waited its settle time without settling.
+void KeyDecoder::HoldCursorReport(bool hold) {
+  holdReport_ = hold;
+  if (state_ != State::kGround && idleMs_ >= kSettleMs && !Held()) Settle();
+}
+
+// ESC, ESC [ and a first parameter, or two, of digits alone.
+bool KeyDecoder::MayBecomeCursorReport() const {
+  if (state_ == State::kEscape) return true;
+  return state_ == State::kCsi && csi_.marker == 0 && !csi_.intermediate && !csi_.malformed &&
+         csi_.count <= 2;
 }
 
 // A key's sequence cut short is still a key; a report or string cut short is
-// still the terminal's.
+// still the terminal's; a partial UTF-8 character in a single-byte charset
+// was single bytes.
 void KeyDecoder::Settle() {
   switch (state_) {
     case State::kGround:
@@ -411,10 +450,17 @@ void KeyDecoder::Settle() {
     case State::kEscape:
       Push(Key::Character(kEsc));
       break;
+    case State::kUtf8:
+      if (charset_ == Charset::kUtf8) {
+        Push(Key::NoCharacter());
+        break;
+      }
+      // A C1 byte among them may open a sequence, which the same pause ends.
+      ReadPartialUtf8AsSingleBytes();
+      return Settle();
     case State::kCsi:
     case State::kLinuxFn:
     case State::kSs3:
-    case State::kUtf8:
       Push(Key::NoCharacter());
       break;
   }
@@ -423,7 +469,7 @@ void KeyDecoder::Settle() {
 
 // None between keys: there is nothing to settle.
 std::optional<int> KeyDecoder::MillisecondsUntilSettled() const {
-  if (state_ == State::kGround) return std::nullopt;
+  if (state_ == State::kGround || Held()) return std::nullopt;
   return kSettleMs - idleMs_;
 }
 
@@ -466,22 +512,11 @@ std::optional<Key> KeyDecoder::Next() {
   return key;
 }
 
-// The keys behind it move up by one.
-bool KeyDecoder::Take(Key key) {
-  const auto at = [this](std::size_t i) -> Key& { return queue_[(head_ + i) % kQueueCapacity]; };
-  for (std::size_t i = 0; i < count_; ++i) {
-    if (at(i) != key) continue;
-    for (std::size_t behind = i + 1; behind < count_; ++behind) at(behind - 1) = at(behind);
-    --count_;
-    if (key == Key::Break()) breakPending_ = false;
-    return true;
-  }
-  return false;
-}
-
-// Keys and any half-read sequence dropped; the charset kept.
+// Keys and any half-read sequence dropped; the charset and the hold kept.
 void KeyDecoder::Clear() {
+  const bool hold = holdReport_;
   *this = KeyDecoder(charset_);
+  holdReport_ = hold;
 }
 
 void LetTimePass(KeyDecoder& decoder, std::int64_t& sinceNs, std::int64_t nowNs) {

@@ -1,5 +1,6 @@
-// Turns the bytes a terminal sends into keys: escape sequences, characters in
-// the terminal's charset (UTF-8, or one byte each), Enter as CR, LF or CR LF,
+// Turns the bytes a terminal sends into keys: escape sequences, characters
+// (UTF-8 in every charset, and where the charset has one byte a character,
+// each byte that is not UTF-8 as a character), Enter as CR, LF or CR LF,
 // and the lone Esc settled by a timeout. What the terminal sends on its own
 // (replies to queries, mouse and focus reports, status strings) is no key at
 // all: nobody typed it. A pure state machine: it is fed bytes and elapsed
@@ -40,8 +41,12 @@ class KeyDecoder {
   // kSettleMs without a byte; what follows is keys again. It has no length
   // bound: a clipboard reply runs to kilobytes, and none of it was typed.
 
-  // Bytes from 0x80 up are read in the charset the terminal shows: UTF-8, or
-  // one byte a character read as Latin-1 (kLatin1 and kAscii alike).
+  // Bytes from 0x80 up that make a valid UTF-8 character are that character
+  // in every charset: a UTF-8 keyboard's letters survive a terminal that
+  // shows single bytes. Other bytes are read as the charset says: nobody's
+  // key in UTF-8; one byte a character, read as Latin-1 (kLatin1 and kAscii
+  // alike), in the single-byte charsets, where 0x80..0x9F are the 8-bit C1
+  // controls.
   explicit KeyDecoder(Charset charset = Charset::kUtf8) : charset_(charset) {}
   // From the next byte on.
   void SetCharset(Charset charset) { charset_ = charset; }
@@ -57,22 +62,25 @@ class KeyDecoder {
   // The oldest decoded key. A break jumps the queue: keys before it are
   // dropped, as a break stops whatever was typed ahead.
   std::optional<Key> Next();
-  // Takes the oldest queued key equal to key out of the queue, ahead of its
-  // turn (Ctrl+Z during a wait); the keys around it keep their order.
-  bool Take(Key key);
   bool HasKey() const { return count_ > 0; }
   bool BreakPending() const { return breakPending_; }
   std::size_t QueuedKeys() const { return count_; }
   // Whether the queue holds all that a read of kMaxFeed bytes may decode to.
   bool HasRoomForFeed() const { return count_ + 2 * kMaxFeed <= kQueueCapacity; }
   // How long the caller may block before calling Elapse; nullopt when
-  // nothing waits for more bytes.
+  // nothing waits for more bytes, or what waits is held (see
+  // HoldCursorReport).
   std::optional<int> MillisecondsUntilSettled() const;
+  // While held, a partial sequence that may still become a cursor position
+  // report (ESC, ESC [, digits and one ';') does not settle, however long
+  // the pause: the answer to a question the caller asked may come in pieces
+  // over a slow link. Released, what waited settles as it would have.
+  void HoldCursorReport(bool hold);
   // The latest cursor position report (ESC [ row ; column R) since the last
   // call, if one came. Like every report it gives no key.
   std::optional<CursorReport> TakeCursorReport();
   // Drops the queue, any partial sequence and an untaken report; the charset
-  // stays.
+  // and the hold stay.
   void Clear();
 
  private:
@@ -113,12 +121,16 @@ class KeyDecoder {
   void StringC1(std::uint8_t byte);
   void Utf8(std::uint8_t byte);
   void StartUtf8(std::uint8_t lead);
+  void NotUtf8(std::uint8_t byte);
+  void ReadPartialUtf8AsSingleBytes();
   void C1Control(std::uint8_t code);
   void SingleByteCharacter(std::uint8_t byte);
   void StartSequence(State state);
   // The partial sequence becomes one key; the byte that ended it starts anew.
   void Abandon(std::uint8_t byte);
   void Settle();
+  bool MayBecomeCursorReport() const;
+  bool Held() const { return holdReport_ && MayBecomeCursorReport(); }
   void Push(Key key);
   void PushTyped(std::optional<std::uint8_t> code);
   void Enter(State state);
@@ -135,9 +147,13 @@ class KeyDecoder {
   std::size_t rawBytesDue_ = 0;  // numbers of an X10 mouse report
   bool x10Lead_ = false;         // the first byte of a two-byte number came
   std::optional<CursorReport> cursorReport_;
+  bool holdReport_ = false;
   // UTF-8: the code point so far, the continuation bytes still due, and the
   // range the first of them must lie in (rules out overlong forms and
-  // surrogates).
+  // surrogates); the bytes so far, read again one by one in a single-byte
+  // charset where they turn out not to be UTF-8.
+  std::array<std::uint8_t, 4> utf8Bytes_{};
+  std::size_t utf8Length_ = 0;
   char32_t codePoint_ = 0;
   int continuationsDue_ = 0;
   std::uint8_t nextLow_ = 0x80;

@@ -150,22 +150,41 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
-// A terminal of single-byte characters: every byte from 0xA0 up is one
-// character, read as Latin-1, whether the output is Latin-1 or plain ASCII.
-TEST(KeyDecoderTest, SingleByteCharsetsReadEachByteAsLatin1) {
+// A terminal of single-byte characters, whether the output is Latin-1 or
+// plain ASCII: what is valid UTF-8 is read as UTF-8, as a UTF-8 keyboard
+// behind a terminal that shows single bytes sends it; every other byte from
+// 0xA0 up is one character, read as Latin-1, and 0x80..0x9F are C1 controls.
+TEST(KeyDecoderTest, SingleByteCharsetsReadUtf8FirstAndOtherBytesAsLatin1) {
+  const Key kUmlautA = Char(0x84);
+  const Key kSharpS = Char(0xE1);
   const std::vector<Case> cases = {
       {"umlauts and sharp s",
        "\xe4\xf6\xfc\xc4\xd6\xdc\xdf",
-       {Char(0x84), Char(0x94), Char(0x81), Char(0x8E), Char(0x99), Char(0x9A), Char(0xE1)}},
+       {kUmlautA, Char(0x94), Char(0x81), Char(0x8E), Char(0x99), Char(0x9A), kSharpS}},
       {"a name",
        "J\xfcrgen\r",
        {Char('J'), Char(0x81), Char('r'), Char('g'), Char('e'), Char('n'), Key::Enter()}},
-      {"UTF-8 bytes are two characters", "\xc3\xa1", {kNone, Char(0xAD)}},
+      {"a name typed in UTF-8",
+       "B\xc3\xa4r Gr\xc3\xb6\xc3\x9f"
+       "e gr\xc3\xbcn hei\xc3\x9f\r",
+       {Char('B'), kUmlautA,  Char('r'), Char(' '), Char('G'), Char('r'),   Char(0x94),
+        kSharpS,   Char('e'), Char(' '), Char('g'), Char('r'), Char(0x81),  Char('n'),
+        Char(' '), Char('h'), Char('e'), Char('i'), kSharpS,   Key::Enter()}},
+      {"UTF-8 a acute and a three-byte glyph", "\xc3\xa1\xe2\x96\x88", {Char(0xA0), Char(0xDB)}},
+      {"a lead that is no UTF-8 before ASCII", "\xe4r", {kUmlautA, Char('r')}},
+      {"a lead that is no UTF-8 at the end", "\xe4", {kUmlautA}},
+      {"two leads", "\xe4\xe4", {kUmlautA, kUmlautA}},
+      {"a lead and a continuation, then no UTF-8", "\xe2\x96x", {Char(0x83), Char('x')}},
       {"a C1 byte alone is nobody's key", "\x85x", {Char('x')}},
       {"8-bit CSI: an arrow",
        "\x9b"
        "A",
        {kNone}},
+      {"8-bit CSI after a lead",
+       "\xe4\x9b"
+       "A",
+       {kUmlautA, kNone}},
+      {"a lead and an 8-bit CSI, then a pause", "\xef\x9b", {Char(0x8B), kNone}},
       {"8-bit OSC reply ended by ST",
        "\x9d"
        "11;rgb:0/0/0\x9c"
@@ -274,6 +293,42 @@ TEST(KeyDecoderTest, CursorPositionReportIsKeptForTheAsker) {
   EXPECT_FALSE(decoder.HasKey());
 }
 
+// While held, what may still become a cursor report waits for the rest of
+// it however long the pause; anything else settles as ever, and once
+// released so does what waited.
+TEST(KeyDecoderTest, AHeldCursorReportWaitsForItsRest) {
+  const struct {
+    const char* name;
+    const char* first;
+    const char* rest;  // nullptr: never comes, the hold is released instead
+    std::vector<Key> keys;
+  } cases[] = {
+      {"split after the row", "\x1b[1;", "2R7", {Char('7')}},
+      {"split after ESC", "\x1b", "[24;80R7", {Char('7')}},
+      {"split after ESC [", "\x1b[", "3;2R", {}},
+      {"no report: a marker", "\x1b[?1", "7", {kNone, Char('7')}},
+      {"no report: three numbers", "\x1b[1;2;3", "7", {kNone, Char('7')}},
+      {"released: a lone Esc", "\x1b", nullptr, {Char(0x1B)}},
+      {"released: half a report", "\x1b[1;", nullptr, {kNone}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    decoder.HoldCursorReport(true);
+    FeedText(decoder, c.first);
+    decoder.Elapse(KeyDecoder::kSettleMs);
+    decoder.Elapse(10 * KeyDecoder::kSettleMs);
+    if (c.rest != nullptr) {
+      FeedText(decoder, c.rest);
+    } else {
+      EXPECT_FALSE(decoder.MillisecondsUntilSettled()) << "nothing to settle while held";
+      EXPECT_FALSE(decoder.HasKey());
+      decoder.HoldCursorReport(false);
+    }
+    EXPECT_EQ(Drain(decoder), c.keys);
+  }
+}
+
 TEST(KeyDecoderTest, LineFeedLongAfterCarriageReturnIsAnotherEnter) {
   KeyDecoder decoder;
   decoder.Feed('\r');
@@ -295,22 +350,6 @@ TEST(KeyDecoderTest, BreakDropsKeysTypedAheadAndIsKeptWhenFull) {
   EXPECT_FALSE(decoder.HasRoomForFeed());
   decoder.Feed(0x03);
   EXPECT_EQ(Drain(decoder), std::vector<Key>{Key::Break()});
-}
-
-// Across the end of the ring buffer too: the keys around the one taken keep
-// their order.
-TEST(KeyDecoderTest, TakeRemovesTheOldestMatchingKeyOnly) {
-  KeyDecoder decoder;
-  for (std::size_t i = 0; i + 2 < KeyDecoder::kQueueCapacity; ++i) decoder.Feed('x');
-  Drain(decoder);
-  FeedText(decoder,
-           "a\x1a"
-           "b\x1a"
-           "c");
-  EXPECT_TRUE(decoder.Take(Char(0x1a)));
-  EXPECT_FALSE(decoder.Take(Char('z')));
-  EXPECT_EQ(Drain(decoder), (std::vector<Key>{Char('a'), Char('b'), Char(0x1a), Char('c')}));
-  EXPECT_FALSE(decoder.Take(Char(0x1a)));
 }
 
 TEST(KeyDecoderTest, ClearDropsQueueAndPartialSequence) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "console/terminal/charset_probe.h"
+#include "console/terminal/input_queue.h"
 #include "console/terminal/terminal.h"
 
 namespace {
@@ -72,6 +73,24 @@ class TerminalConsoleTest : public ::testing::Test {
 
   void Type(std::string_view bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Types bytes as fast as the terminal takes them, for at most five
+  // seconds; false when the console stopped reading before all went in.
+  bool TypeFlood(std::string_view bytes) {
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!bytes.empty() && Clock::now() < deadline) {
+      const ssize_t written = write(master_, bytes.data(), bytes.size());
+      if (written > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    fcntl(master_, F_SETFL, flags);
+    return bytes.empty();
   }
 
   // The window's new size, told as the terminal would: by SIGWINCH.
@@ -311,6 +330,56 @@ TEST_F(TerminalConsoleTest, ALateAnswerStillTurnsTheConsoleToUtf8) {
   EXPECT_NE(Output().find("\x1b[2J", before), std::string::npos);
 }
 
+// A UTF-8 keyboard's German letters are read as letters whatever charset
+// the game draws in, also when they were typed before the terminal answered.
+TEST_F(TerminalConsoleTest, AUtf8KeyboardIsReadInEveryCharset) {
+  using console::Charset;
+  constexpr std::string_view kTyped =
+      "B\xc3\xa4r Gr\xc3\xb6\xc3\x9f"
+      "e gr\xc3\xbcn hei\xc3\x9f\r";
+  constexpr std::string_view kRead =
+      "B\x84r Gr\x94\xe1"
+      "e gr\x81n hei\xe1";
+  const struct {
+    const char* name;
+    Charset fromEnvironment;
+    const char* answer;  // empty: the terminal does not answer
+    bool typedFirst;     // typed before the game asked
+  } cases[] = {
+      {"LANG unset, 8-bit terminal", Charset::kAscii, "\x1b[3;3R", false},
+      {"LANG unset, no answer", Charset::kAscii, "", false},
+      {"Latin-1 locale, 8-bit terminal", Charset::kLatin1, "\x1b[3;3R", false},
+      {"LANG unset, typed before the answer", Charset::kAscii, "\x1b[3;3R", true},
+      {"UTF-8 locale", Charset::kUtf8, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();  // a terminal of its own
+    AnswerCursorRequest(c.answer);
+    if (c.typedFirst) Type(kTyped);
+    TerminalConsole console(slave_, slave_, speaker_, c.fromEnvironment);
+    if (!c.typedFirst) Type(kTyped);
+    EXPECT_EQ(console.ReadTypedLine(30), kRead);
+  }
+}
+
+// The probe's answer split by a pause longer than a key's sequence may take
+// is still the answer while it may come: it gives no key, and it counts.
+TEST_F(TerminalConsoleTest, AnAnswerSplitByALongPauseGivesNoKeys) {
+  TerminalConsole console(slave_, slave_, speaker_, console::Charset::kAscii);
+  std::thread terminal([&] {
+    Type("\x1b[1;");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Type("2Ry");
+  });
+  EXPECT_EQ(console.ReadKeystroke(), 'y') << "the answer was read as keys";
+  terminal.join();
+  console.WriteText("<\x81>");
+  console.WaitMilliseconds(1);
+  EXPECT_TRUE(WaitForOutput("<\xc3\xbc>")) << "the answer did not count";
+}
+
 TEST_F(TerminalConsoleTest, AUtf8EnvironmentAsksNothing) {
   AnswerCursorRequest("\x1b[3;3R");
   TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
@@ -403,6 +472,71 @@ TEST_F(TerminalConsoleTest, BreakCutsAWaitShort) {
     EXPECT_EQ(speaker_.events, (std::vector<std::string>{"on 880", "abort"}));
     EXPECT_EQ(console.Screen().RowText(1).substr(0, 2), "^C");
   }
+}
+
+// Ctrl+C typed behind thousands of keys typed ahead is the next key read:
+// everything the terminal holds is read at once.
+TEST_F(TerminalConsoleTest, ABreakOvertakesTheKeysTypedAheadOfIt) {
+  TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
+  const std::string typed = std::string(3000, 'x') + "\x03";
+  Type(typed);
+  ASSERT_EQ(UnreadAfterTyping(static_cast<int>(typed.size())), static_cast<int>(typed.size()));
+  EXPECT_EQ(ExitOf([&] { console.ReadKeystroke(); }).code, 255);
+}
+
+// A break behind a paste of 20 kB ends a wait (a phrase playing) as soon as
+// it arrives, however many keys wait ahead of it.
+TEST_F(TerminalConsoleTest, ABreakBehindAFloodEndsAWaitAtOnce) {
+  TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
+  std::string flood;
+  while (flood.size() < 20000) flood += "1A ";
+  bool typed = false;
+  Clock::time_point breakTyped;
+  std::thread typist([&] {
+    typed = TypeFlood(flood + "\x03");
+    breakTyped = Clock::now();
+  });
+  const ProgramExit exit = ExitOf([&] { console.WaitMilliseconds(10000); });
+  const auto ended = Clock::now();
+  typist.join();
+  EXPECT_TRUE(typed) << "the console stopped reading";
+  EXPECT_EQ(exit.code, 255);
+  const double afterBreak = std::chrono::duration<double, std::milli>(ended - breakTyped).count();
+  std::printf("a break behind %zu bytes ended the wait %.1f ms after it was typed\n", flood.size(),
+              afterBreak);
+  EXPECT_LT(afterBreak, 2000.0);
+}
+
+// What a flood brings beyond the queue's 64 KiB (and the decoder's own few
+// keys) is dropped; once its keys are read, new keys are read as ever. Each
+// key of the flood comes with a mouse report, so that the flood is 64 KiB
+// of bytes but only an eighth of that in keys to read.
+TEST_F(TerminalConsoleTest, AFloodBeyondTheQueueIsCut) {
+  constexpr std::string_view kUnit = "\x1b[<1;1Mx";
+  static_assert(console::InputQueue::kCapacity % kUnit.size() == 0);
+  constexpr std::size_t kUnitsKept = console::InputQueue::kCapacity / kUnit.size();
+  std::string flood;
+  while (flood.size() < console::InputQueue::kCapacity + 8000) flood += kUnit;
+  TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
+  std::atomic<bool> done{false};
+  bool typed = false;
+  std::thread typist([&] {
+    typed = TypeFlood(flood);
+    done = true;
+  });
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (!done && Clock::now() < deadline) console.WaitMilliseconds(10);
+  typist.join();
+  ASSERT_TRUE(typed) << "the console stopped reading";
+  console.WaitMilliseconds(100);  // what is still on its way to the terminal's queue
+  std::size_t kept = 0;
+  while (kept < kUnitsKept && console.ReadKeystroke() == 'x') ++kept;
+  ASSERT_EQ(kept, kUnitsKept);
+  Type("y");
+  char key = 0;
+  while ((key = console.ReadKeystroke()) == 'x') ++kept;
+  EXPECT_EQ(key, 'y');
+  EXPECT_LE(kept, kUnitsKept + console::KeyDecoder::kQueueCapacity);
 }
 
 // While the window is too small a phrase plays on, keys typed meanwhile are

@@ -20,6 +20,12 @@ inline constexpr std::string_view kCharsetProbeErase = "\r  \r";
 // Long enough for any local terminal and most remote ones; a terminal that
 // does not answer costs this much once, at start-up.
 inline constexpr int kCharsetProbeTimeoutMs = 150;
+// A slower answer still counts until this long after the question. Until
+// then a partial answer is held as the answer, never taken for keys, and a
+// stop first reads the answer off (waiting at most kStopAnswerWaitMs for
+// it), so that it does not land in the shell's input.
+inline constexpr int kCharsetAnswerLateMs = 3000;
+inline constexpr int kStopAnswerWaitMs = 500;
 
 // Takes the first complete cursor position report (ESC [ row ; column R) out
 // of bytes read raw and returns its column; nothing, and bytes unchanged,

@@ -12,15 +12,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace console {
 namespace {
 
 constexpr std::int64_t kNsPerMs = 1'000'000;
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
-// Ctrl+Z: with ISIG off the terminal sends it as a byte.
-constexpr Key kSuspendKey = Key::Character(0x1A);
 constexpr int kForegroundPollMs = 50;
+// One read's worth: the size of a terminal's own input buffer.
+constexpr std::size_t kReadBytes = 4096;
 
 std::int64_t ClockNs(clockid_t clock) {
   timespec now{};
@@ -69,11 +70,17 @@ TerminalConsole::TerminalConsole(int inputFd, int outputFd, Speaker& speaker,
 }
 
 // Raw already, so the answer is neither echoed nor held for a line; before
-// the first frame, which draws over the probe's letter.
+// the first frame, which draws over the probe's letter. Keys read along with
+// the answer come first, in the order typed.
 void TerminalConsole::AskCharset(Charset fromEnvironment) {
+  const std::int64_t askedNs = MonotonicNs();
   probed_ = ProbeCharset(session_, inputFd_, signals_.WakeFd(), fromEnvironment);
+  answerDueNs_ = askedNs + std::int64_t{kCharsetAnswerLateMs} * kNsPerMs;
   decoder_.SetCharset(probed_.charset);
   renderer_.SetCharset(probed_.charset);
+  const std::string& typedAhead = probed_.typedAhead;
+  Arrive({reinterpret_cast<const std::uint8_t*>(typedAhead.data()), typedAhead.size()});
+  probed_.typedAhead.clear();
 }
 
 // From the time of day in nanoseconds; the generator mixes in its reseed count.
@@ -81,25 +88,24 @@ void TerminalConsole::ReseedFromClock() {
   random_.Reseed(static_cast<std::uint64_t>(ClockNs(CLOCK_REALTIME)));
 }
 
-// Serves signals, lets a lone Esc settle and draws the frame while it waits;
-// Ctrl+Z stops the game where the shell can continue it.
+// Looks at what came in before every key, so that Ctrl+C and Ctrl+Z overtake
+// the keys typed ahead (fed first, so that those typed behind the notice are
+// dropped before a stop); serves signals, lets a lone Esc settle and draws
+// the frame while it waits.
 Key TerminalConsole::NextKey() {
   waits_.Forget();
   for (;;) {
+    TakeInput();
+    FeedDecoder();
     ServiceSignals();
-    LetTimePass(decoder_, decoderClockNs_, MonotonicNs());
+    TellDecoderTheTime();
     DropKeysBehindNotice();
     if (const std::optional<Key> key = decoder_.Next()) {
       if (*key == Key::Break()) speaker_.Abort();
-      if (*key == kSuspendKey && signals_.CanStop()) {
-        Suspend();
-        continue;
-      }
       return *key;
     }
     Present();
-    const std::optional<int> settleMs = decoder_.MillisecondsUntilSettled();
-    AwaitInput(settleMs ? std::optional<std::int64_t>(*settleMs * kNsPerMs) : std::nullopt);
+    AwaitInput(InputTimeoutNs());
   }
 }
 
@@ -123,12 +129,10 @@ void TerminalConsole::WaitMilliseconds(int count) {
   const std::int64_t deadline = waits_.Next(MonotonicNs(), count);
   const std::int64_t stoppedBefore = stoppedNs_;
   for (;;) {
+    TakeInput();
+    FeedDecoder();
     ServiceSignals();
     if (decoder_.BreakPending()) BreakNow();
-    if (signals_.CanStop() && decoder_.Take(kSuspendKey)) {
-      Suspend();
-      continue;
-    }
     Present();
     const std::int64_t remaining = deadline + (stoppedNs_ - stoppedBefore) - MonotonicNs();
     if (remaining <= 0) return;
@@ -136,10 +140,10 @@ void TerminalConsole::WaitMilliseconds(int count) {
   }
 }
 
-// What the terminal holds, what the probe read ahead and the decoder's queue.
+// What the terminal holds, the input queue and the decoder's queue.
 void TerminalConsole::DiscardPendingKeys() {
   if (onTerminal_) tcflush(inputFd_, TCIFLUSH);  // from the background it would stop the game
-  probed_.typedAhead.clear();
+  input_.Clear();
   decoder_.Clear();
 }
 
@@ -151,10 +155,9 @@ void TerminalConsole::Present() {
   frame_.clear();
   renderer_.Render(Screen(), frame_);
   if (frame_.empty()) return;
-  const WriteResult written =
-      leaving_ ? session_.WriteBriefly(frame_) : session_.Write(frame_, signals_.WakeFd(), [this] {
-        return signals_.Collect().Ending();
-      });
+  const WriteResult written = leaving_ ? session_.WriteBriefly(frame_)
+                                       : session_.Write(frame_, signals_.WakeFd(), inputFd_,
+                                                        [this] { return DropsFrame(); });
   if (written != WriteResult::kFailed) return;
   outputLost_ = true;
   speaker_.Abort();
@@ -162,46 +165,93 @@ void TerminalConsole::Present() {
   throw ProgramExit{1, WithReason("wortfink: cannot write to the terminal")};
 }
 
-// Waits on the self-pipe of the signals and, while the decoder has room, the
-// input.
-void TerminalConsole::AwaitInput(std::optional<std::int64_t> timeoutNs) {
-  if (signals_.Holding()) return;  // collected during a write, not yet served
-  if (!probed_.typedAhead.empty() && decoder_.HasRoomForFeed()) return FeedTypedAhead();
-  pollfd watched[2] = {{signals_.WakeFd(), POLLIN, 0}, {inputFd_, POLLIN, 0}};
-  // With the queue nearly full, input waits in the terminal until keys are read.
-  const nfds_t count = decoder_.HasRoomForFeed() && probed_.typedAhead.empty() ? 2 : 1;
-  const timespec timeout = ToTimespec(timeoutNs.value_or(0));
-  const int ready = ppoll(watched, count, timeoutNs ? &timeout : nullptr, nullptr);
-  if (ready < 0 && errno != EINTR) TerminalLost(WithReason("wortfink: cannot wait for input"));
-  if (ready > 0 && count == 2 && watched[1].revents != 0) ReadInput();
+// A frame the terminal takes no room for is dropped for what acts at once: a
+// signal that ends or stops the game, or Ctrl+C or Ctrl+Z typed meanwhile.
+bool TerminalConsole::DropsFrame() {
+  TakeInput();
+  const RaisedSignals& raised = signals_.Collect();
+  return raised.Ending() || raised.Has(SignalAction::kSuspend) || decoder_.BreakPending() ||
+         suspendTyped_;
 }
 
-// One read into the decoder; end of input or a read error ends the game.
-void TerminalConsole::ReadInput() {
-  std::uint8_t bytes[KeyDecoder::kMaxFeed];
-  const ssize_t got = read(inputFd_, bytes, sizeof bytes);
-  if (got > 0) {
-    decoder_.Feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(got)));
+// Waits on the self-pipe of the signals and the input, always: input that
+// arrives is read at once, whatever waits in the queue already.
+void TerminalConsole::AwaitInput(std::optional<std::int64_t> timeoutNs) {
+  // Collected during a write, or typed: not yet served.
+  if (signals_.Holding() || suspendTyped_ || decoder_.BreakPending()) return;
+  pollfd watched[2] = {{signals_.WakeFd(), POLLIN, 0}, {inputFd_, POLLIN, 0}};
+  const timespec timeout = ToTimespec(std::max<std::int64_t>(timeoutNs.value_or(0), 0));
+  const int ready = ppoll(watched, 2, timeoutNs ? &timeout : nullptr, nullptr);
+  if (ready < 0 && errno != EINTR) TerminalLost(WithReason("wortfink: cannot wait for input"));
+  if (ready > 0 && watched[1].revents != 0) TakeInput();
+}
+
+// Until a pending sequence settles, or a held partial answer is no longer
+// the answer.
+std::optional<std::int64_t> TerminalConsole::InputTimeoutNs() const {
+  if (const std::optional<int> settleMs = decoder_.MillisecondsUntilSettled()) {
+    return *settleMs * kNsPerMs;
+  }
+  if (AwaitingProbeAnswer()) return answerDueNs_ - MonotonicNs();
+  return std::nullopt;
+}
+
+// Everything the terminal holds now, without blocking; at most a queue's
+// worth at once, so that a flood cannot keep the game here. End of input or a
+// read error ends the game.
+void TerminalConsole::TakeInput() {
+  std::uint8_t bytes[kReadBytes];
+  for (std::size_t taken = 0; taken < InputQueue::kCapacity; taken += sizeof bytes) {
+    pollfd input{inputFd_, POLLIN, 0};
+    if (poll(&input, 1, 0) <= 0) return;
+    const ssize_t got = read(inputFd_, bytes, sizeof bytes);
+    if (got > 0) {
+      Arrive({bytes, static_cast<std::size_t>(got)});
+      continue;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    // A closed terminal reads EIO once and end of input after that.
+    TerminalLost(got == 0 ? std::string("wortfink: end of input, the terminal was closed")
+                          : WithReason("wortfink: cannot read from the terminal"));
+  }
+}
+
+// Into the queue; the break goes straight to the decoder, where it jumps the
+// queue of keys, and Ctrl+Z waits to be served, where it can stop the game.
+void TerminalConsole::Arrive(std::span<const std::uint8_t> bytes) {
+  const InputQueue::Arrival arrival = input_.Add(bytes, signals_.CanStop());
+  if (arrival.breakTyped) decoder_.Feed(kBreakByte);
+  if (arrival.suspendTyped) suspendTyped_ = true;
+}
+
+// As much of the queue as the decoder has room for, in pieces, so that a
+// late answer met on the way sets the charset for the bytes after it.
+void TerminalConsole::FeedDecoder() {
+  while (!input_.Empty() && decoder_.HasRoomForFeed()) {
+    const std::span<const std::uint8_t> bytes = input_.Front(KeyDecoder::kMaxFeed);
+    decoder_.Feed(bytes);
+    input_.Drop(bytes.size());
     decoderClockNs_ = MonotonicNs();
     TakeLateProbeAnswer();
     DropKeysBehindNotice();
-    return;
   }
-  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  // A closed terminal reads EIO once and end of input after that.
-  TerminalLost(got == 0 ? std::string("wortfink: end of input, the terminal was closed")
-                        : WithReason("wortfink: cannot read from the terminal"));
 }
 
-// Keys read along with the probe's answer come first, in the order typed.
-void TerminalConsole::FeedTypedAhead() {
-  std::string& typedAhead = probed_.typedAhead;
-  const std::size_t size = std::min(typedAhead.size(), KeyDecoder::kMaxFeed);
-  decoder_.Feed({reinterpret_cast<const std::uint8_t*>(typedAhead.data()), size});
-  typedAhead.erase(0, size);
-  decoderClockNs_ = MonotonicNs();
-  TakeLateProbeAnswer();
-  DropKeysBehindNotice();
+// A sequence settles after a pause in what the terminal sends, not while its
+// next bytes wait in the queue; a partial answer to the probe is held while
+// the answer may still come.
+void TerminalConsole::TellDecoderTheTime() {
+  const std::int64_t now = MonotonicNs();
+  if (!input_.Empty()) {
+    decoderClockNs_ = now;
+    return;
+  }
+  decoder_.HoldCursorReport(AwaitingProbeAnswer());
+  LetTimePass(decoder_, decoderClockNs_, now);
+}
+
+bool TerminalConsole::AwaitingProbeAnswer() const {
+  return !probed_.answered && MonotonicNs() < answerDueNs_;
 }
 
 // On a slow link the probe's answer may come after its timeout. It still
@@ -218,6 +268,23 @@ void TerminalConsole::TakeLateProbeAnswer() {
   renderer_.SetCharset(charset);
 }
 
+// Stopped before the terminal answered the probe, the game would leave the
+// answer to whatever reads the terminal next, the shell: it waits for the
+// answer first, briefly, keeping whatever else comes as keys.
+void TerminalConsole::ReadOffProbeAnswer() {
+  const std::int64_t until =
+      std::min(answerDueNs_, MonotonicNs() + std::int64_t{kStopAnswerWaitMs} * kNsPerMs);
+  while (!probed_.answered) {
+    const std::int64_t remaining = until - MonotonicNs();
+    if (remaining <= 0) return;
+    pollfd input{inputFd_, POLLIN, 0};
+    const timespec timeout = ToTimespec(remaining);
+    if (ppoll(&input, 1, &timeout, nullptr) <= 0) continue;
+    TakeInput();
+    FeedDecoder();
+  }
+}
+
 // Behind the notice the player cannot see what a key would do. Dropped as
 // they are read, before a pending resize is looked at, so that keys typed
 // while the window was small never count once it is large again.
@@ -225,18 +292,20 @@ void TerminalConsole::DropKeysBehindNotice() {
   if (!renderer_.WindowTooSmall()) return;
   while (const std::optional<Key> key = decoder_.Next()) {
     if (*key == Key::Break()) BreakNow();
-    if (*key == kSuspendKey) Suspend();
   }
 }
 
-// Acts on what the handlers recorded since the last look.
+// Acts on what the handlers recorded since the last look, and on a Ctrl+Z
+// typed. Keys typed while the window was too small are read, and so
+// dropped, before the window counts as large again.
 void TerminalConsole::ServiceSignals() {
   const RaisedSignals raised = signals_.Take();
   if (raised.Ending()) Leave(raised);
-  if (raised.Has(SignalAction::kSuspend)) Suspend();
+  if (raised.Has(SignalAction::kSuspend) || std::exchange(suspendTyped_, false)) Suspend();
   if (raised.Has(SignalAction::kResume)) TakeTerminal();
   if (raised.Has(SignalAction::kResize)) {
-    ReadInputBehindNotice();
+    TakeInput();
+    FeedDecoder();
     UpdateWindowSize();
   }
 }
@@ -253,19 +322,6 @@ void TerminalConsole::Leave(RaisedSignals ending) {
   ExitProgram(1, "wortfink: terminated");
 }
 
-// Keys typed while the window was too small and not read yet are read (and
-// so dropped) before the window counts as large again. At most the
-// terminal's own input buffer, so that a flood cannot hold the resize off.
-void TerminalConsole::ReadInputBehindNotice() {
-  constexpr std::size_t kTerminalBufferBytes = 4096;
-  for (std::size_t read = 0; renderer_.WindowTooSmall() && read < kTerminalBufferBytes;
-       read += KeyDecoder::kMaxFeed) {
-    pollfd input{inputFd_, POLLIN, 0};
-    if (poll(&input, 1, 0) <= 0) return;
-    ReadInput();
-  }
-}
-
 // Ctrl+C, from a key or SIGINT: silence, then "^C" and exit code 255.
 void TerminalConsole::BreakNow() {
   leaving_ = true;
@@ -278,6 +334,7 @@ void TerminalConsole::BreakNow() {
 void TerminalConsole::Suspend() {
   if (!signals_.CanStop()) return;
   speaker_.ToneOff({});
+  ReadOffProbeAnswer();
   session_.Restore();
   onTerminal_ = false;
   const std::int64_t stoppedAt = MonotonicNs();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@
 #include "console/renderer.h"
 #include "console/speaker.h"
 #include "console/terminal/charset_probe.h"
+#include "console/terminal/input_queue.h"
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminal_signals.h"
 #include "console/wait_deadlines.h"
@@ -34,25 +36,30 @@ std::string_view TerminalProblem(int inputFd, int outputFd, const char* term);
 //     not read (the way out then waits for it only briefly);
 // Any other signal that ends a process ends the game by that signal, after
 // its handler has restored the terminal (see terminal_signals.h).
-// The break is byte 3 (Ctrl+C, ISIG being off) or SIGINT, noticed at the next
-// key read and also during a wait, which it cuts short. Ctrl+Z (byte 26) and
-// SIGTSTP suspend with the terminal restored, also at once during a wait,
-// which on resume goes on for the time it had left, its tone sounding again;
-// on resume, and on SIGWINCH, the whole screen is drawn again. Raw mode is
-// entered only in the foreground: a game started or continued in the
-// background waits there, not touching the terminal, and a signal that ends
-// it is served first. Keys typed during a wait are kept for the next read.
-// While the window is too small the game takes no key: keys typed then, and
-// any not yet read when it shrank, are dropped; only the break and Ctrl+Z
-// act, and a wait (a phrase playing) runs on.
+// Everything the terminal sends is read as it arrives, during waits and
+// blocked writes too, into a queue of InputQueue::kCapacity bytes (what a
+// flood brings beyond it is dropped); keys typed ahead are kept there for the
+// next reads. The break is byte 3 (Ctrl+C, ISIG being off) or SIGINT: it
+// ends the game at once wherever it comes, cutting a wait short and
+// dropping what was typed ahead of it. Ctrl+Z (byte 26) and SIGTSTP likewise
+// suspend at once, with the terminal restored (a frame that cannot go out is
+// dropped); a wait then goes on after the resume for the time it had left,
+// its tone sounding again. On resume, and on SIGWINCH, the whole screen is
+// drawn again. Raw mode is entered only in the foreground: a game started or
+// continued in the background waits there, not touching the terminal, and a
+// signal that ends it is served first. While the window is too small the
+// game takes no key: keys typed then, and any not yet read when it shrank,
+// are dropped; only the break and Ctrl+Z act, and a wait (a phrase playing)
+// runs on.
 class TerminalConsole final : public Console {
  public:
   // Installs the signal handlers and enters raw mode on inputFd, once in the
   // foreground; throws ProgramExit (code 1) when inputFd is not a terminal.
   // Where the charset the environment names is not UTF-8, asks the terminal
   // (ProbeCharset) and reads and writes in what it answers; an answer that
-  // comes late still turns the console to UTF-8. The speaker must outlive
-  // the console.
+  // comes late still turns the console to UTF-8, and until
+  // kCharsetAnswerLateMs after the question a partial answer is held as the
+  // answer, never taken for keys. The speaker must outlive the console.
   TerminalConsole(int inputFd, int outputFd, Speaker& speaker, Charset fromEnvironment,
                   EraseColour erase = EraseColour::kCurrentBackground);
   ~TerminalConsole() override = default;
@@ -74,15 +81,20 @@ class TerminalConsole final : public Console {
   void Present() override;
 
  private:
-  // Blocks until input, a signal or the timeout (none: no limit), and feeds
-  // what arrived to the decoder.
+  // Blocks until input, a signal or the timeout (none: no limit), and
+  // queues what arrived.
   void AwaitInput(std::optional<std::int64_t> timeoutNs);
-  void ReadInput();
+  std::optional<std::int64_t> InputTimeoutNs() const;
+  void TakeInput();
+  void Arrive(std::span<const std::uint8_t> bytes);
+  void FeedDecoder();
+  void TellDecoderTheTime();
   void AskCharset(Charset fromEnvironment);
-  void FeedTypedAhead();
+  bool AwaitingProbeAnswer() const;
   void TakeLateProbeAnswer();
+  void ReadOffProbeAnswer();
   void DropKeysBehindNotice();
-  void ReadInputBehindNotice();
+  bool DropsFrame();
   void ServiceSignals();
   [[noreturn]] void Leave(RaisedSignals ending);
   [[noreturn]] void BreakNow();
@@ -96,9 +108,12 @@ class TerminalConsole final : public Console {
   SignalWatch signals_;
   TerminalSession session_;
   Speaker& speaker_;
-  // What the terminal answered; its keys typed ahead go to the decoder
-  // before any new input is read.
+  // What the terminal answered (its keys typed ahead go to the input queue
+  // first), and until when an answer that did not come is still waited for.
   ProbedCharset probed_;
+  std::int64_t answerDueNs_ = 0;
+  InputQueue input_;
+  bool suspendTyped_ = false;  // Ctrl+Z came in, not yet served
   KeyDecoder decoder_;
   Renderer renderer_;
   RandomGenerator random_;
@@ -108,7 +123,7 @@ class TerminalConsole final : public Console {
   bool outputLost_ = false;
   bool leaving_ = false;             // on the way out: writes wait only briefly
   bool onTerminal_ = false;          // raw and in the foreground: the terminal is the game's
-  std::int64_t decoderClockNs_ = 0;  // when the decoder last learned the time
+  std::int64_t decoderClockNs_ = 0;  // when the decoder last learned the time or was fed
   std::int64_t stoppedNs_ = 0;       // in all, stopped by Suspend: a wait runs on after it
   int toneHz_ = 0;                   // the tone the game has on; 0: none
   WaitDeadlines waits_;

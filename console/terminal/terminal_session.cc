@@ -46,10 +46,11 @@ std::int64_t MonotonicMs() {
 
 enum class WriteStop { kDone, kWoken, kTimedOut, kFailed };
 
-// Writes data to a non-blocking descriptor until all of it is out, wakeFd
-// (-1: none) turns readable, timeoutMs of waiting for room have passed (-1:
-// no limit) or an error; what went out is taken off data. Async-signal-safe.
-WriteStop WriteOut(int fd, std::string_view& data, int wakeFd, int timeoutMs) {
+// Writes data to a non-blocking descriptor until all of it is out, one of
+// the wake descriptors (-1: none) turns readable, timeoutMs of waiting for
+// room have passed (-1: no limit) or an error; what went out is taken off
+// data. Async-signal-safe.
+WriteStop WriteOut(int fd, std::string_view& data, int wakeFd, int otherWakeFd, int timeoutMs) {
   std::int64_t deadline = -1;
   while (!data.empty()) {
     const ssize_t written = write(fd, data.data(), data.size());
@@ -66,10 +67,11 @@ WriteStop WriteOut(int fd, std::string_view& data, int wakeFd, int timeoutMs) {
       if (now >= deadline) return WriteStop::kTimedOut;
       waitMs = static_cast<int>(deadline - now);
     }
-    pollfd watched[2] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
-    const int ready = poll(watched, wakeFd >= 0 ? 2 : 1, waitMs);
+    // poll passes over the entries of a descriptor -1.
+    pollfd watched[3] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}, {otherWakeFd, POLLIN, 0}};
+    const int ready = poll(watched, 3, waitMs);
     if (ready < 0 && errno != EINTR) return WriteStop::kFailed;
-    if (ready > 0 && wakeFd >= 0 && watched[1].revents != 0) return WriteStop::kWoken;
+    if (ready > 0 && (watched[1].revents != 0 || watched[2].revents != 0)) return WriteStop::kWoken;
   }
   return WriteStop::kDone;
 }
@@ -100,7 +102,7 @@ bool PutBack(const HandlerRestore& what, int timeoutMs) {
   WriteStop stop = WriteStop::kDone;
   if (StandingOn(what.inputFd) != TerminalSession::Standing::kBackground) {
     std::string_view restore = kRestoreSequence;
-    stop = WriteOut(what.writeFd, restore, -1, timeoutMs);
+    stop = WriteOut(what.writeFd, restore, -1, -1, timeoutMs);
     SetAttributes(what.inputFd, what.saved);
   }
   if (what.sharedFlags >= 0) fcntl(what.writeFd, F_SETFL, what.sharedFlags);
@@ -124,7 +126,7 @@ void WriteOnTheWayOut(int fd, std::string_view text) {
     [[maybe_unused]] const ssize_t ignored = write(fd, text.data(), text.size());
     return;
   }
-  WriteOut(own, text, -1, kLeavingWriteMs);
+  WriteOut(own, text, -1, -1, kLeavingWriteMs);
   close(own);
 }
 
@@ -172,13 +174,14 @@ void TerminalSession::EnterRaw() {
   handlerArmed.store(1, std::memory_order_release);
 }
 
-// All of it, waiting for room as long as it takes, unless a signal wakes the
-// wait and giveUp says to stop.
-WriteResult TerminalSession::Write(std::string_view data, int wakeFd,
+// All of it, waiting for room as long as it takes, unless a signal or input
+// wakes the wait and giveUp says to stop.
+WriteResult TerminalSession::Write(std::string_view data, int wakeFd, int inputFd,
                                    const std::function<bool()>& giveUp) {
   for (;;) {
-    switch (WriteOut(writeFd_, data, wakeFd, -1)) {
+    switch (WriteOut(writeFd_, data, wakeFd, inputFd, -1)) {
       case WriteStop::kDone:
+        stuck_ = false;
         return WriteResult::kWritten;
       case WriteStop::kWoken:
         if (!giveUp()) continue;
@@ -194,7 +197,7 @@ WriteResult TerminalSession::Write(std::string_view data, int wakeFd,
 // On the way out: what the terminal takes within a short time, nothing once a
 // write has stuck.
 WriteResult TerminalSession::WriteBriefly(std::string_view data) {
-  switch (WriteOut(writeFd_, data, -1, stuck_ ? 0 : kLeavingWriteMs)) {
+  switch (WriteOut(writeFd_, data, -1, -1, stuck_ ? 0 : kLeavingWriteMs)) {
     case WriteStop::kDone:
       return WriteResult::kWritten;
     case WriteStop::kTimedOut:

@@ -31,10 +31,12 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   // Writes all of data, so that the terminal never sees half an escape
-  // sequence unless the game is ending: while the terminal takes nothing,
-  // waits for room. Each time wakeFd turns readable, giveUp (which must
-  // empty it) says whether to drop the rest instead.
-  WriteResult Write(std::string_view data, int wakeFd, const std::function<bool()>& giveUp);
+  // sequence unless the game is ending or stopping: while the terminal takes
+  // nothing, waits for room. Each time wakeFd or inputFd turns readable,
+  // giveUp (which must empty what made it so) says whether to drop the rest
+  // instead. A write that goes out whole ends a stuck terminal's brief ways.
+  WriteResult Write(std::string_view data, int wakeFd, int inputFd,
+                    const std::function<bool()>& giveUp);
   // For the way out: waits at most kLeavingWriteMs for room, and not at all
   // once a write has given up.
   WriteResult WriteBriefly(std::string_view data);
