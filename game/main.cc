@@ -1,9 +1,11 @@
 // The program's entry: checks that it runs on a terminal, plays on it, and
 // reports how the game ended once the terminal is restored.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -16,6 +18,18 @@
 #include "game/run_game.h"
 
 namespace {
+
+// Descriptors 0 to 2 left closed by whoever started the game would be the
+// first the game opens itself (its signal pipe, the terminal), and the exit
+// message would go there: each is /dev/null instead, opened on the lowest
+// free descriptor, which is that one.
+void KeepStandardDescriptorsOpen() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) close(opened);
+  }
+}
 
 // SIGTTOU blocked: a game ended while in the background still says why,
 // where a terminal set to stop background output would stop it on its way
@@ -45,6 +59,7 @@ console::ProgramExit Play(console::Charset charset, console::EraseColour erase) 
 }  // namespace
 
 int main() {
+  KeepStandardDescriptorsOpen();
   const std::string_view problem =
       console::TerminalProblem(STDIN_FILENO, STDOUT_FILENO, std::getenv("TERM"));
   if (!problem.empty()) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/renderer.h"
@@ -48,6 +49,7 @@ struct Options {
   bool interactiveShell = false;        // bash with job control instead of the game
   bool errorsOnTerminal = false;        // stderr on the pty too, as in a shell
   const char* lang = "C.UTF-8";         // LANG; nullptr: unset
+  bool errorsClosed = false;            // the game starts with descriptor 2 closed
 };
 
 // One run of the binary. stderr goes to a pipe of its own, unless asked for
@@ -87,6 +89,7 @@ class GameProcess {
            {master_, slave_, devNull, errorPipe[0], errorPipe[1], outputPipe[0], outputPipe[1]}) {
         close(fd);
       }
+      if (options.errorsClosed) close(STDERR_FILENO);
       if (options.ignoredSignal != 0) signal(options.ignoredSignal, SIG_IGN);
       if (options.interactiveShell) {
         char* argv[] = {const_cast<char*>("bash"), const_cast<char*>("--norc"),
@@ -119,7 +122,22 @@ class GameProcess {
   void Type(std::string_view bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
+  // Types bytes as fast as the game takes them, reading its output
+  // meanwhile, for at most the deadline; false when it stopped reading.
+  bool TypeFlood(std::string_view bytes) {
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    const auto end = Clock::now() + kDeadline;
+    while (!bytes.empty() && Clock::now() < end) {
+      const ssize_t written = write(master_, bytes.data(), bytes.size());
+      if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
+      Drain(written > 0 ? 0 : 1);
+    }
+    fcntl(master_, F_SETFL, flags);
+    return bytes.empty();
+  }
   void Signal(int signal) { kill(pid_, signal); }
+  pid_t Pid() const { return pid_; }
   void Resize(int columns, int rows) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
@@ -155,18 +173,23 @@ class GameProcess {
 
   // From now on the terminal takes no more output: nothing is read from it.
   void StopReading() { reading_ = false; }
+  void StartReading() { reading_ = true; }
 
   // Writes to the terminal from a descriptor of this side until it takes no
-  // more, so that the game's next write finds no room.
+  // more, so that the game's next write finds no room. The kernel moves what
+  // was written on to this side's own buffer a moment later, making room
+  // again, so it writes until a pause makes none.
   void FillTerminal() {
     char path[256];
     ASSERT_EQ(ttyname_r(slave_, path, sizeof path), 0);
     const int fd = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
     const std::string filler(4096, 'x');
-    while (write(fd, filler.data(), filler.size()) > 0) {
+    for (bool wrote = true; wrote; poll(nullptr, 0, 50)) {
+      wrote = false;
+      while (write(fd, filler.data(), filler.size()) > 0) wrote = true;
+      EXPECT_EQ(errno, EAGAIN);
     }
-    EXPECT_EQ(errno, EAGAIN);
     close(fd);
   }
 
@@ -177,6 +200,16 @@ class GameProcess {
     while (Clock::now() < end) {
       if (State(pid.value_or(pid_)) == 'S') return true;
       Drain(5);
+    }
+    return false;
+  }
+
+  // The process is stopped ('T') within the deadline.
+  bool WaitUntilStopped(pid_t pid) {
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+      if (State(pid) == 'T') return true;
+      Drain(1);
     }
     return false;
   }
@@ -445,10 +478,11 @@ TEST(TerminalBinaryTest, KeysTypedBeforeStartAreKept) {
   EXPECT_TRUE(game.WaitForOutput("PLAYERS")) << game.Output();
 }
 
-// With LANG unset the game asks the terminal whether it is UTF-8 and then
-// reads the name and shows it in what the terminal answered; the answer
-// never counts as the key that leaves the opening screen. With a UTF-8
-// locale nothing is asked.
+// With LANG unset, or a locale that is not UTF-8, the game asks the terminal
+// whether it is UTF-8 and then reads the name and shows it in what the
+// terminal answered; the answer never counts as the key that leaves the
+// opening screen. A UTF-8 keyboard's letters are read as letters whatever
+// the terminal shows. With a UTF-8 locale nothing is asked.
 TEST(TerminalBinaryTest, WithoutAUtf8LocaleTheTerminalIsAsked) {
   const struct {
     const char* name;
@@ -461,6 +495,11 @@ TEST(TerminalBinaryTest, WithoutAUtf8LocaleTheTerminalIsAsked) {
       {"8-bit terminal", nullptr, "\x1b[1;3R", "J\xfcrg", "Juerg"},
       {"no answer", nullptr, nullptr, "J\xfcrg", "Juerg"},
       {"UTF-8 locale", "C.UTF-8", nullptr, "J\xc3\xbcrg", "J\xc3\xbcrg"},
+      {"UTF-8 keyboard, Latin-1 locale and terminal", "de_DE.ISO-8859-1", "\x1b[1;3R",
+       "B\xc3\xa4r Gr\xc3\xb6\xc3\x9f"
+       "e gr\xc3\xbcn",
+       "B\xe4r Gr\xf6\xdf"
+       "e gr\xfcn"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -472,7 +511,8 @@ TEST(TerminalBinaryTest, WithoutAUtf8LocaleTheTerminalIsAsked) {
       game.Type(c.answer);
     }
     ASSERT_TRUE(game.WaitForOutput(kOpeningText)) << game.Output();
-    EXPECT_EQ(game.Output().find("\x1b[6n") != std::string::npos, c.lang == nullptr);
+    const bool utf8Locale = c.lang != nullptr && std::string_view(c.lang).ends_with("UTF-8");
+    EXPECT_EQ(game.Output().find("\x1b[6n") != std::string::npos, !utf8Locale);
     EXPECT_FALSE(game.WaitForOutput("PLAYERS", 0, std::chrono::milliseconds(300)))
         << "the answer was taken as a key";
     game.Type(" ");
@@ -696,6 +736,193 @@ TEST(TerminalBinaryTest, RefusesToStartWithoutAUsableTerminal) {
     EXPECT_EQ(game.PipedOutput(), "");
     EXPECT_TRUE(SameSettings(game.Before(), game.Now()));
   }
+}
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// From the opening screen to player 1's first board, with sound on, so that
+// right answers play their phrase.
+void PlayToTheBoard(GameProcess& game, std::size_t mark) {
+  ASSERT_TRUE(game.WaitForOutput(kOpeningText, mark)) << game.Output();
+  game.Type(" ");
+  ASSERT_TRUE(game.WaitForOutput("HOW MANY PLAYERS", mark));
+  game.Type("1");
+  ASSERT_TRUE(game.WaitForOutput("TYPE THE NAME", mark));
+  game.Type("Ann\r");
+  ASSERT_TRUE(game.WaitForOutput("SOUND", mark));
+  game.Type("Y");
+  ASSERT_TRUE(game.WaitForOutput("PLAYER 1 : Ann", mark));
+}
+
+// A paste of 20 kB of board picks and answers, then Ctrl+C: the game reads
+// all of it at once and ends, instead of playing the turns typed ahead with
+// their phrases first.
+std::string APasteOfTurns() {
+  std::string paste;
+  while (paste.size() < 20000) paste += "1A ";
+  return paste;
+}
+
+TEST(TerminalBinaryTest, CtrlCBehindAPasteEndsTheGameAtOnce) {
+  GameProcess game({});
+  PlayToTheBoard(game, 0);
+  const std::string paste = APasteOfTurns();
+  ASSERT_TRUE(game.TypeFlood(paste)) << "the game stopped reading";
+  const std::size_t mark = game.Output().size();
+  const auto typed = Clock::now();
+  game.Type("\x03");
+  ASSERT_TRUE(game.WaitForOutput("^C", mark));
+  const double brokeMs = MsSince(typed);
+  const std::optional<int> status = game.WaitForExit();
+  ASSERT_TRUE(status) << "still running after 5 s";
+  std::printf("Ctrl+C behind a paste of %zu bytes: ^C shown after %.1f ms, exit %.1f ms later\n",
+              paste.size(), brokeMs, game.ExitMs());
+  EXPECT_LT(brokeMs, 2000.0);
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 255);
+  EXPECT_NE(game.Output().find("^C", mark), std::string::npos);
+  EXPECT_TRUE(SameSettings(game.Before(), game.Now()));
+}
+
+// Ctrl+Z behind the same paste stops the game at once; after fg it plays on
+// with the keys typed ahead, and Ctrl+C still ends it.
+TEST(TerminalBinaryTest, CtrlZBehindAPasteStopsTheGameAtOnce) {
+  constexpr std::string_view kPrompt = "ready$ ";
+  Options options;
+  options.interactiveShell = true;
+  GameProcess shell(options);
+  ASSERT_TRUE(shell.WaitForOutput(kPrompt)) << shell.Output();
+  std::size_t mark = shell.Output().size();
+  shell.Type(std::string(WORTFINK_BINARY) + "\r");
+  PlayToTheBoard(shell, mark);
+  ASSERT_TRUE(shell.TypeFlood(APasteOfTurns())) << "the game stopped reading";
+  mark = shell.Output().size();
+  const auto typed = Clock::now();
+  shell.Type("\x1a");
+  ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark)) << "the shell's prompt";
+  const double stoppedMs = MsSince(typed);
+  std::printf("Ctrl+Z behind a paste: the shell's prompt after %.1f ms\n", stoppedMs);
+  EXPECT_LT(stoppedMs, 2000.0);
+  mark = shell.Output().size();
+  shell.Type("echo status-$?; fg\r");
+  EXPECT_TRUE(shell.WaitForOutput("status-148", mark));
+  EXPECT_TRUE(shell.WaitForOutput("PLAYER 1 : Ann", mark)) << "redrawn after fg";
+  mark = shell.Output().size();
+  shell.Type("\x03");
+  ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark));
+  shell.Type("echo status-$?; exit\r");
+  EXPECT_TRUE(shell.WaitForOutput("status-255", mark));
+}
+
+// LANG unset, and the game stopped before a slow terminal answered its
+// charset question: the answer is read off before the shell gets the
+// terminal, so that none of it lands in the shell's input.
+TEST(TerminalBinaryTest, AStopBeforeTheProbesAnswerKeepsItFromTheShell) {
+  constexpr std::string_view kPrompt = "ready$ ";
+  const struct {
+    const char* name;
+    int afterQuestionMs;  // when the stop comes
+    bool bySignal;        // SIGTSTP, else Ctrl+Z
+  } cases[] = {
+      {"Ctrl+Z after the probe gave up", 200, false},
+      {"SIGTSTP during the probe", 50, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options options;
+    options.interactiveShell = true;
+    options.lang = nullptr;
+    GameProcess shell(options);
+    ASSERT_TRUE(shell.WaitForOutput(kPrompt)) << shell.Output();
+    std::size_t mark = shell.Output().size();
+    shell.Type(std::string(WORTFINK_BINARY) + "\r");
+    ASSERT_TRUE(shell.WaitForOutput("\x1b[6n", mark));
+    const auto asked = Clock::now();
+    const std::optional<pid_t> game = shell.ShellJob();
+    ASSERT_TRUE(game);
+    std::this_thread::sleep_until(asked + std::chrono::milliseconds(c.afterQuestionMs));
+    mark = shell.Output().size();
+    if (c.bySignal) {
+      kill(*game, SIGTSTP);
+    } else {
+      shell.Type("\x1a");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    shell.Type("\x1b[1;2R");
+    ASSERT_TRUE(shell.WaitUntilStopped(*game));
+    ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark)) << shell.Output().substr(mark);
+    shell.Type("echo status-$?\r");
+    EXPECT_TRUE(shell.WaitForOutput("status-148", mark)) << shell.Output().substr(mark);
+    EXPECT_EQ(shell.Output().find("1;2R", mark), std::string::npos) << shell.Output().substr(mark);
+    mark = shell.Output().size();
+    shell.Type("fg\r");
+    EXPECT_TRUE(shell.WaitForOutput(kOpeningText, mark)) << "redrawn after fg";
+    mark = shell.Output().size();
+    shell.Type("\x03");
+    ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark));
+    shell.Type("exit\r");
+    ASSERT_TRUE(shell.WaitForExit());
+  }
+}
+
+// SIGTSTP while the game's next screen is blocked on a terminal that stopped
+// reading: the frame is dropped and the game stops as quickly as an ending
+// signal ends it; after fg the whole screen is drawn.
+TEST(TerminalBinaryTest, SigtstpStopsTheGameWhileOutputIsBlocked) {
+  constexpr std::string_view kPrompt = "ready$ ";
+  Options options;
+  options.interactiveShell = true;
+  GameProcess shell(options);
+  ASSERT_TRUE(shell.WaitForOutput(kPrompt)) << shell.Output();
+  shell.Type(std::string(WORTFINK_BINARY) + "\r");
+  ASSERT_TRUE(shell.WaitForOutput(kOpeningText)) << shell.Output();
+  const std::optional<pid_t> game = shell.ShellJob();
+  ASSERT_TRUE(game);
+  shell.StopReading();
+  shell.FillTerminal();
+  shell.Type(" ");  // the next screen, which cannot go out
+  ASSERT_TRUE(shell.WaitUntilTypedIsRead());
+  ASSERT_TRUE(shell.WaitUntilAsleep(*game));
+  const auto sent = Clock::now();
+  kill(*game, SIGTSTP);
+  ASSERT_TRUE(shell.WaitUntilStopped(*game)) << "not stopped while its output was blocked";
+  const double stoppedMs = MsSince(sent);
+  std::printf("SIGTSTP with output blocked: stopped after %.1f ms\n", stoppedMs);
+  EXPECT_LT(stoppedMs, 2000.0);
+  shell.StartReading();
+  std::size_t mark = shell.Output().size();
+  ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark)) << shell.Output().substr(mark);
+  mark = shell.Output().size();
+  shell.Type("fg\r");
+  EXPECT_TRUE(shell.WaitForOutput("HOW MANY PLAYERS", mark)) << "redrawn after fg";
+  mark = shell.Output().size();
+  shell.Type("\x03");
+  ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark));
+  shell.Type("echo status-$?; exit\r");
+  EXPECT_TRUE(shell.WaitForOutput("status-255", mark));
+}
+
+// Started with standard error closed, the game has /dev/null there, not one
+// of its own descriptors that the exit message would go to.
+TEST(TerminalBinaryTest, AClosedStandardErrorBecomesDevNull) {
+  Options options;
+  options.errorsClosed = true;
+  GameProcess game(options);
+  ASSERT_TRUE(game.WaitForOutput(kOpeningText)) << game.Output();
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/fd/2", static_cast<int>(game.Pid()));
+  char target[256] = {};
+  ASSERT_GT(readlink(path, target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "/dev/null");
+  const std::size_t mark = game.Output().size();
+  game.Signal(SIGTERM);
+  const std::optional<int> status = game.WaitForExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  EXPECT_EQ(game.Output().find("terminated", mark), std::string::npos);
 }
 
 }  // namespace
