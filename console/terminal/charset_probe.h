@@ -39,7 +39,7 @@ Charset CharsetFromProbe(Charset fromEnvironment, std::optional<int> reportedCol
 struct ProbedCharset {
   Charset charset = Charset::kUtf8;
   bool answered = true;    // false: the probe went out and no answer came in time
-  std::string typedAhead;  // bytes read that were not the answer: keys for the decoder
+  std::string typedAhead;  // bytes read that were not the answer: keys typed ahead
 };
 
 // Where the environment says UTF-8, that and nothing else. Otherwise, in the
