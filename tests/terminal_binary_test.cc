@@ -34,6 +34,8 @@ constexpr auto kDeadline = std::chrono::seconds(5);
 constexpr std::string_view kOpeningText = "Press any key to continue.";
 // Attributes off and the cursor shown: what every way out ends with.
 constexpr std::string_view kRestore = console::kRestoreSequence;
+// The prompt of the shell that Options::interactiveShell runs.
+constexpr std::string_view kPrompt = "ready$ ";
 
 bool SameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -340,6 +342,19 @@ class GameProcess {
   bool reading_ = true;
 };
 
+// Brings the game the shell stopped back with fg, sees it draw redrawn, ends
+// it with Ctrl+C and leaves the shell, which saw it end with 255.
+void ResumeAndBreakInTheShell(GameProcess& shell, std::string_view redrawn) {
+  std::size_t mark = shell.Output().size();
+  shell.Type("fg\r");
+  EXPECT_TRUE(shell.WaitForOutput(redrawn, mark)) << "redrawn after fg";
+  mark = shell.Output().size();
+  shell.Type("\x03");
+  ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark));
+  shell.Type("echo status-$?; exit\r");
+  EXPECT_TRUE(shell.WaitForOutput("status-255", mark));
+}
+
 struct WayOut {
   const char* name;
   std::function<void(GameProcess&)> act;
@@ -576,7 +591,6 @@ TEST(TerminalBinaryTest, KeysTypedBehindTheSmallWindowNoticeAreDropped) {
 // the shell and the game included, so the shell gets the terminal back; fg
 // redraws the screen and the game goes on.
 TEST(TerminalBinaryTest, CtrlZStopsAWrappedGameAndTheShellGoesOn) {
-  constexpr std::string_view kPrompt = "ready$ ";
   Options options;
   options.interactiveShell = true;
   GameProcess game(options);
@@ -603,7 +617,6 @@ TEST(TerminalBinaryTest, CtrlZStopsAWrappedGameAndTheShellGoesOn) {
 // Behind the small-window notice Ctrl+Z still stops the game, while the
 // key typed before it is dropped: after fg the opening screen is back.
 TEST(TerminalBinaryTest, CtrlZStopsTheGameBehindTheSmallWindowNotice) {
-  constexpr std::string_view kPrompt = "ready$ ";
   Options options;
   options.interactiveShell = true;
   GameProcess game(options);
@@ -634,7 +647,6 @@ TEST(TerminalBinaryTest, CtrlZStopsTheGameBehindTheSmallWindowNotice) {
 // Continued in the background it waits, drawing nothing and not stopped
 // again, until fg brings it back.
 TEST(TerminalBinaryTest, AStoppedGameEndsOnKillAndWaitsInTheBackground) {
-  constexpr std::string_view kPrompt = "ready$ ";
   const struct {
     const char* name;
     bool inBackground;  // bg first, and the game seen waiting there
@@ -690,7 +702,6 @@ TEST(TerminalBinaryTest, AStoppedGameEndsOnKillAndWaitsInTheBackground) {
 // Started in the background, the game waits there for fg before it enters
 // raw mode or draws.
 TEST(TerminalBinaryTest, AGameStartedInTheBackgroundWaitsForTheForeground) {
-  constexpr std::string_view kPrompt = "ready$ ";
   Options options;
   options.interactiveShell = true;
   GameProcess shell(options);
@@ -703,13 +714,7 @@ TEST(TerminalBinaryTest, AGameStartedInTheBackgroundWaitsForTheForeground) {
   EXPECT_TRUE(shell.WaitUntilAsleep(*game)) << "stopped in the background";
   EXPECT_EQ(shell.Output().find(kOpeningText, mark), std::string::npos)
       << "drawn in the background";
-  shell.Type("fg\r");
-  EXPECT_TRUE(shell.WaitForOutput(kOpeningText, mark)) << shell.Output().substr(mark);
-  mark = shell.Output().size();
-  shell.Type("\x03");
-  ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark));
-  shell.Type("echo status-$?; exit\r");
-  EXPECT_TRUE(shell.WaitForOutput("status-255", mark));
+  ResumeAndBreakInTheShell(shell, kOpeningText);
 }
 
 TEST(TerminalBinaryTest, RefusesToStartWithoutAUsableTerminal) {
@@ -789,7 +794,6 @@ TEST(TerminalBinaryTest, CtrlCBehindAPasteEndsTheGameAtOnce) {
 // Ctrl+Z behind the same paste stops the game at once; after fg it plays on
 // with the keys typed ahead, and Ctrl+C still ends it.
 TEST(TerminalBinaryTest, CtrlZBehindAPasteStopsTheGameAtOnce) {
-  constexpr std::string_view kPrompt = "ready$ ";
   Options options;
   options.interactiveShell = true;
   GameProcess shell(options);
@@ -806,21 +810,15 @@ TEST(TerminalBinaryTest, CtrlZBehindAPasteStopsTheGameAtOnce) {
   std::printf("Ctrl+Z behind a paste: the shell's prompt after %.1f ms\n", stoppedMs);
   EXPECT_LT(stoppedMs, 2000.0);
   mark = shell.Output().size();
-  shell.Type("echo status-$?; fg\r");
+  shell.Type("echo status-$?\r");
   EXPECT_TRUE(shell.WaitForOutput("status-148", mark));
-  EXPECT_TRUE(shell.WaitForOutput("PLAYER 1 : Ann", mark)) << "redrawn after fg";
-  mark = shell.Output().size();
-  shell.Type("\x03");
-  ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark));
-  shell.Type("echo status-$?; exit\r");
-  EXPECT_TRUE(shell.WaitForOutput("status-255", mark));
+  ResumeAndBreakInTheShell(shell, "PLAYER 1 : Ann");
 }
 
 // LANG unset, and the game stopped before a slow terminal answered its
 // charset question: the answer is read off before the shell gets the
 // terminal, so that none of it lands in the shell's input.
 TEST(TerminalBinaryTest, AStopBeforeTheProbesAnswerKeepsItFromTheShell) {
-  constexpr std::string_view kPrompt = "ready$ ";
   const struct {
     const char* name;
     int afterQuestionMs;  // when the stop comes
@@ -856,14 +854,7 @@ TEST(TerminalBinaryTest, AStopBeforeTheProbesAnswerKeepsItFromTheShell) {
     shell.Type("echo status-$?\r");
     EXPECT_TRUE(shell.WaitForOutput("status-148", mark)) << shell.Output().substr(mark);
     EXPECT_EQ(shell.Output().find("1;2R", mark), std::string::npos) << shell.Output().substr(mark);
-    mark = shell.Output().size();
-    shell.Type("fg\r");
-    EXPECT_TRUE(shell.WaitForOutput(kOpeningText, mark)) << "redrawn after fg";
-    mark = shell.Output().size();
-    shell.Type("\x03");
-    ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark));
-    shell.Type("exit\r");
-    ASSERT_TRUE(shell.WaitForExit());
+    ResumeAndBreakInTheShell(shell, kOpeningText);
   }
 }
 
@@ -871,7 +862,6 @@ TEST(TerminalBinaryTest, AStopBeforeTheProbesAnswerKeepsItFromTheShell) {
 // reading: the frame is dropped and the game stops as quickly as an ending
 // signal ends it; after fg the whole screen is drawn.
 TEST(TerminalBinaryTest, SigtstpStopsTheGameWhileOutputIsBlocked) {
-  constexpr std::string_view kPrompt = "ready$ ";
   Options options;
   options.interactiveShell = true;
   GameProcess shell(options);
@@ -892,16 +882,9 @@ TEST(TerminalBinaryTest, SigtstpStopsTheGameWhileOutputIsBlocked) {
   std::printf("SIGTSTP with output blocked: stopped after %.1f ms\n", stoppedMs);
   EXPECT_LT(stoppedMs, 2000.0);
   shell.StartReading();
-  std::size_t mark = shell.Output().size();
+  const std::size_t mark = shell.Output().size();
   ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark)) << shell.Output().substr(mark);
-  mark = shell.Output().size();
-  shell.Type("fg\r");
-  EXPECT_TRUE(shell.WaitForOutput("HOW MANY PLAYERS", mark)) << "redrawn after fg";
-  mark = shell.Output().size();
-  shell.Type("\x03");
-  ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark));
-  shell.Type("echo status-$?; exit\r");
-  EXPECT_TRUE(shell.WaitForOutput("status-255", mark));
+  ResumeAndBreakInTheShell(shell, "HOW MANY PLAYERS");
 }
 
 // Started with standard error closed, the game has /dev/null there, not one
