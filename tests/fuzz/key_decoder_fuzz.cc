@@ -1,4 +1,5 @@
-// The key decoder on any bytes and pauses, in any charset: it never crashes,
+// The key decoder on any bytes and pauses, in any charset, a cursor report
+// held or not: it never crashes,
 // never holds more than its capacity, gives only the keys a prompt can take
 // (no Enter or break byte disguised as a character), always keeps a break,
 // gives the same keys however the bytes are split into reads, and the same
@@ -64,12 +65,14 @@ void Drain(KeyDecoder& decoder, std::vector<Key>& keys) {
 }
 
 // Feeds each read in pieces given by cut (whole, byte by byte, or in two),
-// reading every key after each piece, then lets the pause pass.
-// With withReplies, a reply follows each read that leaves no sequence open.
+// reading every key after each piece, then lets the pause pass; a held
+// cursor report is released at the end. With withReplies, a reply follows
+// each read that leaves no sequence open (nothing held).
 template <typename Cut>
-std::vector<Key> Decode(console::Charset charset, const std::vector<Read>& reads, Cut cut,
-                        bool withReplies = false) {
+std::vector<Key> Decode(console::Charset charset, bool hold, const std::vector<Read>& reads,
+                        Cut cut, bool withReplies = false) {
   KeyDecoder decoder(charset);
+  decoder.HoldCursorReport(hold);
   std::vector<Key> keys;
   std::size_t reply = 0;
   for (const Read& read : reads) {
@@ -90,6 +93,7 @@ std::vector<Key> Decode(console::Charset charset, const std::vector<Read>& reads
     decoder.Elapse(read.pauseMs);
     Drain(decoder, keys);
   }
+  decoder.HoldCursorReport(false);
   decoder.Elapse(KeyDecoder::kSettleMs);
   Drain(decoder, keys);
   Check(!decoder.MillisecondsUntilSettled());
@@ -104,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider provider(data, size);
   const auto charset = provider.PickValueInArray(
       {console::Charset::kUtf8, console::Charset::kLatin1, console::Charset::kAscii});
+  const bool hold = provider.ConsumeBool();
   std::vector<Read> reads;
   std::vector<std::uint8_t> all;
   bool sawBreak = false;
@@ -136,18 +141,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // depends on how the bytes came; the split comparison is for the rest.
   if (sawBreak) return 0;
   const auto asRead = [](const Read& r) { return Pieces{r.bytes}; };
-  const std::vector<Key> whole = Decode(charset, reads, asRead);
-  const std::vector<Key> bytewise = Decode(charset, reads, [](const Read& r) {
+  const std::vector<Key> whole = Decode(charset, hold, reads, asRead);
+  const std::vector<Key> bytewise = Decode(charset, hold, reads, [](const Read& r) {
     Pieces pieces;
     for (std::uint8_t byte : r.bytes) pieces.push_back({byte});
     return pieces;
   });
-  const std::vector<Key> halves = Decode(charset, reads, [](const Read& r) {
+  const std::vector<Key> halves = Decode(charset, hold, reads, [](const Read& r) {
     const auto middle = r.bytes.begin() + static_cast<std::ptrdiff_t>(r.split);
     return Pieces{{r.bytes.begin(), middle}, {middle, r.bytes.end()}};
   });
   Check(whole == bytewise);
   Check(whole == halves);
-  Check(whole == Decode(charset, reads, asRead, true));
+  if (!hold) Check(whole == Decode(charset, hold, reads, asRead, true));
   return 0;
 }
