@@ -847,7 +847,7 @@ TEST(TerminalBinaryTest, AStopBeforeTheProbesAnswerKeepsItFromTheShell) {
     } else {
       shell.Type("\x1a");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the terminal is slow
     shell.Type("\x1b[1;2R");
     ASSERT_TRUE(shell.WaitUntilStopped(*game));
     ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark)) << shell.Output().substr(mark);
