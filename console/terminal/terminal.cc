@@ -301,7 +301,8 @@ void TerminalConsole::DropKeysBehindNotice() {
 void TerminalConsole::ServiceSignals() {
   const RaisedSignals raised = signals_.Take();
   if (raised.Ending()) Leave(raised);
-  if (raised.Has(SignalAction::kSuspend) || std::exchange(suspendTyped_, false)) Suspend();
+  const bool suspendTyped = std::exchange(suspendTyped_, false);
+  if (raised.Has(SignalAction::kSuspend) || suspendTyped) Suspend();
   if (raised.Has(SignalAction::kResume)) TakeTerminal();
   if (raised.Has(SignalAction::kResize)) {
     TakeInput();
@@ -335,6 +336,7 @@ void TerminalConsole::Suspend() {
   if (!signals_.CanStop()) return;
   speaker_.ToneOff({});
   ReadOffProbeAnswer();
+  suspendTyped_ = false;  // typed again meanwhile: the same stop
   session_.Restore();
   onTerminal_ = false;
   const std::int64_t stoppedAt = MonotonicNs();
