@@ -22,7 +22,7 @@ const words::HeaderLine kHeader{"          TEST HEADER"};
 // Runs a prompt until its key script runs out, which leaves the screen as the
 // player sees it while the prompt waits.
 void RunUntilWaiting(const std::function<void()>& prompt) {
-  EXPECT_THROW(prompt(), std::runtime_error) << "the prompt did not wait for another key";
+  EXPECT_THROW(prompt(), testing_support::KeysRanOut) << "the prompt did not wait for another key";
 }
 
 void ExpectCursorAt(const ScriptedConsole& console, int column, int row) {
@@ -69,7 +69,7 @@ const std::vector<KeyPromptRun> kKeyPrompts = {
        try {
          game::AskSamePlayers(console, kHeader, playerCount, names, scores);
          return 'Y';
-       } catch (const std::runtime_error&) {
+       } catch (const testing_support::KeysRanOut&) {
          if (console.TextAt(18, 10) != "HOW MANY PLAYERS OR TEAMS ARE PLAYING TODAY?") throw;
          return 'N';
        }

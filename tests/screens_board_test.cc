@@ -2,7 +2,6 @@
 // colours, the prompt and its cursor, every invalid key, and the choice.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 #include "screens/screens.h"
@@ -158,7 +157,7 @@ TEST_F(BoardTest, InvalidKeysAreWrittenBackAndReadAgain) {
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.shown));
     console.Press(c.key);
-    EXPECT_THROW(Show(), std::runtime_error);  // the script ran out at the next read
+    EXPECT_THROW(Show(), testing_support::KeysRanOut);  // the script ran out at the next read
     std::string row22 = Line(1, "     SELECTION ? IS INVALID.  PLEASE ENTER 1, 2, OR 3.");
     row22[15] = c.shown;
     EXPECT_EQ(console.Row(22), row22) << console.Dump();

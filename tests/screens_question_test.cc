@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 
 #include "screens/screens.h"
@@ -147,13 +146,13 @@ TEST_F(QuestionScreenTest, InvalidKeysAreWrittenBackUpperCasedAndReadAgain) {
       {console::Key::NoCharacter(),
        std::string("SELECTION \0 IS INVALID.  PLEASE CHOOSE A, B, OR C.", 50)},
   };
-  EXPECT_THROW(Show(), std::runtime_error);  // no key yet: the screen waits at the prompt
+  EXPECT_THROW(Show(), testing_support::KeysRanOut);  // no key yet: the screen waits at the prompt
   EXPECT_EQ(console.Row(22), Line(10, "PLEASE SELECT ANSWER A, B, OR C."));
   EXPECT_EQ(console.Screen().CursorColumn(), 43);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row22);
     console.Press(c.key);
-    EXPECT_THROW(Show(), std::runtime_error);
+    EXPECT_THROW(Show(), testing_support::KeysRanOut);
     EXPECT_EQ(console.Row(22), Line(10, c.row22)) << console.Dump();
     EXPECT_EQ(console.Screen().CursorColumn(), 61);
     EXPECT_EQ(console.Screen().CursorRow(), 22);
@@ -161,7 +160,7 @@ TEST_F(QuestionScreenTest, InvalidKeysAreWrittenBackUpperCasedAndReadAgain) {
   }
 
   console.Keys("Dc");
-  EXPECT_THROW(Show(), std::runtime_error);  // now waiting for the continue key
+  EXPECT_THROW(Show(), testing_support::KeysRanOut);  // now waiting for the continue key
   EXPECT_EQ(console.Row(22), Line(26, "PRESS ANY KEY TO CONTINUE.")) << console.Dump();
   EXPECT_EQ(console.Row(15), Line(10, "NO, C IS INCORRECT.  B IS CORRECT."));
   EXPECT_EQ(console.Screen().CursorColumn(), 53);

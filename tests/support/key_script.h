@@ -1,7 +1,8 @@
 // Keys from a script of bytes, as the test and bench consoles read them:
 // '\r' is Enter, '\b' Backspace, '\x03' the break; every other byte is a key
-// with that CP437 character. Running out of keys throws, so a game that waits
-// for more than its script gives ends instead of hanging.
+// with that CP437 character. Running out of keys throws KeysRanOut, so a game
+// that waits for more than its script gives ends instead of hanging, and a
+// test that expects the wait can tell it from any other error.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,11 @@
 
 namespace testing_support {
 
+// The game asked for a key after the script's last one: it waits for a key.
+struct KeysRanOut : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class KeyScript {
  public:
   void Add(std::string_view bytes) {
@@ -23,7 +29,7 @@ class KeyScript {
   void Clear() { keys_.clear(); }
 
   console::Key Take() {
-    if (keys_.empty()) throw std::runtime_error("the key script ran out");
+    if (keys_.empty()) throw KeysRanOut("the key script ran out");
     const console::Key key = keys_.front();
     keys_.pop_front();
     return key;

@@ -99,7 +99,7 @@ void ScriptedConsole::ReseedFromClock() {
 
 Key ScriptedConsole::NextKey() {
   if (keys_.Size() == 0) {
-    throw std::runtime_error("the key script ran out; the screen was:\n" + Dump());
+    throw KeysRanOut("the key script ran out; the screen was:\n" + Dump());
   }
   return keys_.Take();
 }
