@@ -39,10 +39,13 @@ class Console {
   void MoveCursor(int column, int row) { screen_.MoveCursor(column, row); }
   void SetTextColour(int colour) { screen_.SetTextColour(colour); }
   void SetBackgroundColour(int colour) { screen_.SetBackgroundColour(colour); }
-  void WriteText(std::string_view text) { screen_.WriteText(text); }
+  void WriteText(std::string_view text, Spelling spelling = Spelling::kGerman) {
+    screen_.WriteText(text, spelling);
+  }
   void WriteCharacter(char character) { screen_.WriteCharacter(character); }
   void WriteInteger(std::int16_t value) { screen_.WriteInteger(value); }
   void NewLine() { screen_.NewLine(); }
+  void LetRowRunOn(int row) { screen_.LetRowRunOn(row); }
 
   // Waits for one key and shows nothing; see KeystrokeCharacter for what a key
   // without a character gives.

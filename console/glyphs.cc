@@ -155,6 +155,15 @@ std::string_view GermanAsciiSpelling(std::uint8_t code) {
   return found == kGermanSpellings.end() ? std::string_view() : found->letters;
 }
 
+int GermanSpelledLength(std::string_view text) {
+  int length = 0;
+  for (char character : text) {
+    const std::size_t spelled = GermanAsciiSpelling(static_cast<std::uint8_t>(character)).size();
+    length += spelled == 0 ? 1 : static_cast<int>(spelled);
+  }
+  return length;
+}
+
 // In ASCII every code has a one-byte stand-in.
 std::string_view Glyph(std::uint8_t code, Charset charset) {
   switch (charset) {

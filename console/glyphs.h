@@ -30,6 +30,10 @@ char AsciiGlyph(std::uint8_t code);
 // "ä", "ss" for "ß"); empty for every other code.
 std::string_view GermanAsciiSpelling(std::uint8_t code);
 
+// How many letters a CP437 text takes in ASCII with every German letter
+// spelled the German way.
+int GermanSpelledLength(std::string_view text);
+
 // The glyph in the given charset: always one cell wide, so in ASCII the
 // German letters keep their one-letter stand-in here.
 std::string_view Glyph(std::uint8_t code, Charset charset);

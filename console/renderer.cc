@@ -53,15 +53,6 @@ void AppendCursorPosition(int column, int row, std::string& out) {
 // A background no cell of the model has: the terminal's own, after an erase.
 constexpr std::uint8_t kTerminalBackground = 8;
 
-int CellIndex(int column, int row) {
-  return (row - 1) * kColumns + (column - 1);
-}
-
-// A column's place in a row's arrays.
-std::size_t Index(int column) {
-  return static_cast<std::size_t>(column - 1);
-}
-
 // Blanks differ only in their text colour, which does not show.
 bool IsBlank(const Cell& cell) {
   return cell.character == ' ' || cell.character == 0;
@@ -73,18 +64,23 @@ bool LooksAlike(const Cell& a, const Cell& b) {
   return a == b;
 }
 
-bool IsBlankAt(const ScreenModel& model, int column, int row) {
-  return IsBlank(model.At(column, row));
+// The model's cells counted row after row from 0, as ShownScreen::Index does.
+const Cell& CellAt(const ScreenModel& model, int index) {
+  return model.At(index % kColumns + 1, index / kColumns + 1);
 }
 
-// The last column of the text that starts at column: a text runs on over
-// single blanks and ends before two blanks in a row or at the row's end.
-int TextEnd(const ScreenModel& model, int column, int row) {
-  int end = column;
-  for (int next = column + 1; next <= kColumns; ++next) {
-    if (!IsBlankAt(model, next, row)) {
+bool IsBlankAt(const ScreenModel& model, int index) {
+  return IsBlank(CellAt(model, index));
+}
+
+// The last cell of the text that starts at index: a text runs on over single
+// blanks and ends before two blanks in a row or at the end of its line.
+int TextEnd(const ScreenModel& model, int index, int lineEnd) {
+  int end = index;
+  for (int next = index + 1; next < lineEnd; ++next) {
+    if (!IsBlankAt(model, next)) {
       end = next;
-    } else if (next == kColumns || IsBlankAt(model, next + 1, row)) {
+    } else if (next + 1 == lineEnd || IsBlankAt(model, next + 1)) {
       break;
     }
   }
@@ -95,55 +91,85 @@ Cell WithCharacter(const Cell& cell, char character) {
   return {static_cast<std::uint8_t>(character), cell.text, cell.background};
 }
 
-// In ASCII a German letter is spelled with two letters ("ae"). The second
-// cell comes out of the blanks after the letter's text, so nothing else on
-// the row moves; one of those blanks always stays, so two texts never touch
-// and the cursor after a text keeps a cell of its own. A letter that finds
-// no room left keeps its one-letter stand-in. Returns the column after the
-// text's blanks.
-int SpellTextInAscii(const ScreenModel& model, int column, int row, ShownRow& shown) {
-  const int textEnd = TextEnd(model, column, row);
+// The letters of a cell spelled as it was written to be.
+std::string_view AsciiLetters(const Cell& cell) {
+  const std::string_view german = GermanAsciiSpelling(cell.character);
+  if (cell.spelling == Spelling::kGerman && !german.empty()) return german;
+  return Glyph(cell.character, Charset::kAscii);
+}
+
+// How many cells the German spelling adds to the text from..to.
+int ExtraLetters(const ScreenModel& model, int from, int to) {
+  int extra = 0;
+  for (int at = from; at <= to; ++at) {
+    extra += static_cast<int>(AsciiLetters(CellAt(model, at)).size()) - 1;
+  }
+  return extra;
+}
+
+// One text of a line and the blanks after it, by the rule in renderer.h.
+// Returns the cell after those blanks.
+int SpellTextInAscii(const ScreenModel& model, int from, int lineEnd, ShownScreen& shown) {
+  const int textEnd = TextEnd(model, from, lineEnd);
   int gapEnd = textEnd;
-  while (gapEnd < kColumns && IsBlankAt(model, gapEnd + 1, row)) ++gapEnd;
-  int room = std::max(gapEnd - textEnd - 1, 0);
-  int to = column;
-  for (int from = column; from <= textEnd; ++from) {
-    const Cell& cell = model.At(from, row);
-    shown.columnOf[Index(from)] = to;
-    std::string_view letters = GermanAsciiSpelling(cell.character);
-    if (letters.size() == 2 && room > 0) {
-      --room;
-    } else {
-      letters = Glyph(cell.character, Charset::kAscii);
+  while (gapEnd + 1 < lineEnd && IsBlankAt(model, gapEnd + 1)) ++gapEnd;
+  const bool spelledTheGermanWay = ExtraLetters(model, from, textEnd) <= gapEnd - textEnd - 1;
+  int to = from;
+  for (int at = from; at <= textEnd; ++at) {
+    const Cell& cell = CellAt(model, at);
+    shown.placeOf[static_cast<std::size_t>(at)] = static_cast<std::uint16_t>(to);
+    const std::string_view letters =
+        spelledTheGermanWay ? AsciiLetters(cell) : Glyph(cell.character, Charset::kAscii);
+    for (char letter : letters) {
+      shown.cells[static_cast<std::size_t>(to++)] = WithCharacter(cell, letter);
     }
-    for (char letter : letters) shown.cells[Index(to++)] = WithCharacter(cell, letter);
   }
   // The blanks move on with the text, so a cursor after it keeps its
-  // distance; the ones the text took are gone from the row's end of the gap.
+  // distance; the ones the text took are gone from the end of the gap.
   const int moved = to - (textEnd + 1);
-  for (int from = textEnd + 1; from <= gapEnd; ++from) {
-    const int at = std::min(from + moved, gapEnd);
-    shown.columnOf[Index(from)] = at;
-    shown.cells[Index(at)] = WithCharacter(model.At(from, row), ' ');
+  for (int at = textEnd + 1; at <= gapEnd; ++at) {
+    const int place = std::min(at + moved, gapEnd);
+    shown.placeOf[static_cast<std::size_t>(at)] = static_cast<std::uint16_t>(place);
+    shown.cells[static_cast<std::size_t>(place)] = WithCharacter(CellAt(model, at), ' ');
   }
   return gapEnd + 1;
 }
 
-}  // namespace
-
-// In ASCII a text is laid out as it is spelled; in the other charsets each cell
-// stays in its column.
-void LayOutRow(const ScreenModel& model, int row, Charset charset, ShownRow& shown) {
-  int column = 1;
-  while (column <= kColumns) {
-    const Cell& cell = model.At(column, row);
-    if (charset == Charset::kAscii && !IsBlank(cell)) {
-      column = SpellTextInAscii(model, column, row, shown);
+// The cells from..lineEnd - 1: one row, or rows the model lets run on.
+void LayOutAsciiLine(const ScreenModel& model, int from, int lineEnd, ShownScreen& shown) {
+  int at = from;
+  while (at < lineEnd) {
+    const Cell& cell = CellAt(model, at);
+    if (!IsBlank(cell)) {
+      at = SpellTextInAscii(model, at, lineEnd, shown);
       continue;
     }
-    shown.cells[Index(column)] = charset == Charset::kAscii ? WithCharacter(cell, ' ') : cell;
-    shown.columnOf[Index(column)] = column;
-    ++column;
+    shown.cells[static_cast<std::size_t>(at)] = WithCharacter(cell, ' ');
+    shown.placeOf[static_cast<std::size_t>(at)] = static_cast<std::uint16_t>(at);
+    ++at;
+  }
+}
+
+}  // namespace
+
+// In ASCII the screen is laid out line by line, each a row and the rows it
+// runs on into; in the other charsets each cell stays where it is.
+void LayOutScreen(const ScreenModel& model, Charset charset, ShownScreen& shown) {
+  if (charset != Charset::kAscii) {
+    for (int index = 0; index < kColumns * kRows; ++index) {
+      const Cell& cell = CellAt(model, index);
+      shown.cells[static_cast<std::size_t>(index)] =
+          WithCharacter(cell, static_cast<char>(cell.character));
+      shown.placeOf[static_cast<std::size_t>(index)] = static_cast<std::uint16_t>(index);
+    }
+    return;
+  }
+  int row = 1;
+  while (row <= kRows) {
+    int lastRow = row;
+    while (lastRow < kRows && model.RunsOn(lastRow)) ++lastRow;
+    LayOutAsciiLine(model, (row - 1) * kColumns, lastRow * kColumns, shown);
+    row = lastRow + 1;
   }
 }
 
@@ -177,13 +203,11 @@ void Renderer::Render(const ScreenModel& model, std::string& out) {
     Clear(out);
     drawing = true;
   }
-  int cursorColumn = model.CursorColumn();
+  LayOutScreen(model, charset_, frame_);
   for (int row = 1; row <= shownRows_; ++row) {
-    LayOutRow(model, row, charset_, row_);
-    if (row == model.CursorRow()) cursorColumn = row_.columnOf[Index(model.CursorColumn())];
     for (int column = 1; column <= kColumns; ++column) {
-      const Cell& cell = row_.cells[Index(column)];
-      Cell& shown = shown_[static_cast<std::size_t>(CellIndex(column, row))];
+      const Cell& cell = frame_.At(column, row);
+      Cell& shown = shown_[ShownScreen::Index(column, row)];
       if (LooksAlike(shown, cell)) continue;
       if (!drawing && cursorShown_) out += kHideCursor;
       drawing = true;
@@ -193,18 +217,18 @@ void Renderer::Render(const ScreenModel& model, std::string& out) {
     }
   }
 
-  FinishWithCursor(model, cursorColumn, drawing, out);
+  FinishWithCursor(model, frame_.PlaceOf(model.CursorColumn(), model.CursorRow()), drawing, out);
 }
 
 // A frame that draws hides the cursor first. The terminal's cursor goes to
-// the model's even while hidden (in the column where the row's layout shows
-// the model's cursor cell), so that whatever the terminal shows after the
+// the model's even while hidden (where the layout shows the model's cursor
+// cell), so that whatever the terminal shows after the
 // game (the shell's prompt) starts where the game left off.
-void Renderer::FinishWithCursor(const ScreenModel& model, int cursorColumn, bool drawing,
+void Renderer::FinishWithCursor(const ScreenModel& model, ShownScreen::Place cursor, bool drawing,
                                 std::string& out) {
   if (drawing) cursorShown_ = false;
-  const bool onScreen = model.CursorRow() <= shownRows_;
-  if (onScreen) PlaceCursor(cursorColumn, model.CursorRow(), out);
+  const bool onScreen = cursor.row <= shownRows_;
+  if (onScreen) PlaceCursor(cursor.column, cursor.row, out);
   const bool shown = onScreen && model.CursorVisible();
   if (shown == cursorShown_) return;
   out += shown ? kShowCursor : kHideCursor;
@@ -235,7 +259,7 @@ void Renderer::CrossGap(int column, int row, std::string& out) {
   const std::size_t limit = CursorPositionLength(column, row);
   std::size_t length = 0;
   for (int between = from; between < column; ++between) {
-    const Cell& cell = row_.cells[Index(between)];
+    const Cell& cell = frame_.At(between, row);
     const bool sameLook =
         cell.background == colours_.background && (IsBlank(cell) || cell.text == colours_.text);
     if (!sameLook) return;
@@ -243,7 +267,7 @@ void Renderer::CrossGap(int column, int row, std::string& out) {
     if (length >= limit) return;
   }
   for (int between = from; between < column; ++between) {
-    out += Glyph(row_.cells[Index(between)].character, charset_);
+    out += Glyph(frame_.At(between, row).character, charset_);
   }
   terminalCursor_ = {column, row};
 }

@@ -25,17 +25,35 @@ inline constexpr std::string_view kRestoreSequence = "\x1b[0m\x1b[?25h";
 // background, which may be any colour (GNU screen unless told otherwise).
 enum class EraseColour : std::uint8_t { kCurrentBackground, kTerminalDefault };
 
-// One row as the terminal shows it: the cell in each column, and for each
-// column of the model the column where its cell appears (1-based).
-struct ShownRow {
-  std::array<Cell, kColumns> cells;
-  std::array<int, kColumns> columnOf;
+// The screen as the terminal shows it: each cell, and for each cell of the
+// model the cell where it shows, which in ASCII may lie further on.
+struct ShownScreen {
+  struct Place {
+    int column;
+    int row;
+  };
+  const Cell& At(int column, int row) const { return cells[Index(column, row)]; }
+  Place PlaceOf(int column, int row) const {
+    const int place = placeOf[Index(column, row)];
+    return {place % kColumns + 1, place / kColumns + 1};
+  }
+  static std::size_t Index(int column, int row) {
+    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+  }
+
+  std::array<Cell, kColumns * kRows> cells;
+  std::array<std::uint16_t, kColumns * kRows> placeOf;  // as Index counts
 };
 
-// Lays out a row of the model for the charset. Only ASCII changes a row's
-// shape: the German letters are spelled with two letters where the blanks
-// after their text leave room, and every cell holds its ASCII character.
-void LayOutRow(const ScreenModel& model, int row, Charset charset, ShownRow& shown);
+// Lays out the model for the charset. Only ASCII changes the screen's shape,
+// by the one rule of ASCII spelling: a German letter is spelled the German way
+// ("ae", "ss") when every German letter of its text so spelled finds room in
+// the blanks after the text, which move on with it and of which one always
+// stays; a row the model lets run on lends the text the row below as well.
+// A text without that room, and a cell written to be spelled with one letter,
+// show each German letter as one letter ("a", "s"), so a text is never spelled
+// half one way and half the other. Nothing moves but the text and its blanks.
+void LayOutScreen(const ScreenModel& model, Charset charset, ShownScreen& shown);
 
 class Renderer {
  public:
@@ -74,7 +92,8 @@ class Renderer {
   };
 
   void Clear(std::string& out);
-  void FinishWithCursor(const ScreenModel& model, int cursorColumn, bool drawing, std::string& out);
+  void FinishWithCursor(const ScreenModel& model, ShownScreen::Place cursor, bool drawing,
+                        std::string& out);
   void CrossGap(int column, int row, std::string& out);
   void RenderNotice(std::string& out);
   void RenderCell(int column, int row, const Cell& cell, std::string& out);
@@ -90,7 +109,7 @@ class Renderer {
   bool valid_ = false;  // shown_ is what the terminal shows
   bool noticeShown_ = false;
   std::array<Cell, kColumns * kRows> shown_{};
-  ShownRow row_{};  // the row being drawn
+  ShownScreen frame_{};  // the frame being drawn
   Position terminalCursor_;
   bool coloursKnown_ = false;
   Cell colours_;             // text and background of the last SGR sent

@@ -17,6 +17,7 @@ Cell ScreenModel::Blank() const {
 // Every cell blank in the current colours; the cursor home.
 void ScreenModel::ClearScreen() {
   cells_.fill(Blank());
+  runsOn_.fill(false);
   cursorColumn_ = 1;
   cursorRow_ = 1;
 }
@@ -42,14 +43,14 @@ void ScreenModel::SetBackgroundColour(int colour) {
   background_ = static_cast<std::uint8_t>(colour & 7);
 }
 
-void ScreenModel::WriteText(std::string_view text) {
-  for (char character : text) WriteCharacter(character);
+void ScreenModel::WriteText(std::string_view text, Spelling spelling) {
+  for (char character : text) WriteCharacter(character, spelling);
 }
 
 // Past column 80 the cursor goes on at column 1 of the next row.
-void ScreenModel::WriteCharacter(char character) {
+void ScreenModel::WriteCharacter(char character, Spelling spelling) {
   cells_[Index(cursorColumn_, cursorRow_)] =
-      Cell{static_cast<std::uint8_t>(character), text_, background_};
+      Cell{static_cast<std::uint8_t>(character), text_, background_, spelling};
   if (++cursorColumn_ > kColumns) NewLine();
 }
 
@@ -65,6 +66,10 @@ void ScreenModel::NewLine() {
   AdvanceRow();
 }
 
+void ScreenModel::LetRowRunOn(int row) {
+  if (row >= 1 && row < kRows) runsOn_[static_cast<std::size_t>(row - 1)] = true;
+}
+
 // Below row 25 the screen scrolls up instead.
 void ScreenModel::AdvanceRow() {
   if (cursorRow_ < kRows) {
@@ -78,6 +83,8 @@ void ScreenModel::AdvanceRow() {
 void ScreenModel::ScrollUp() {
   std::copy(cells_.begin() + kColumns, cells_.end(), cells_.begin());
   std::fill(cells_.end() - kColumns, cells_.end(), Blank());
+  std::copy(runsOn_.begin() + 1, runsOn_.end(), runsOn_.begin());
+  runsOn_.back() = false;
 }
 
 std::string ScreenModel::RowText(int row) const {

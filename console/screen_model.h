@@ -14,10 +14,16 @@ namespace console {
 inline constexpr int kColumns = 80;
 inline constexpr int kRows = 25;
 
+// How a German letter of a cell is spelled where the display shows only
+// ASCII: the German way, with two letters ("ae", "ss"), or with one ("a", "s").
+// The rule that chooses is LayOutScreen's (console/renderer.h).
+enum class Spelling : std::uint8_t { kGerman, kOneLetter };
+
 struct Cell {
   std::uint8_t character = ' ';  // CP437 code
   std::uint8_t text = 7;         // 0..15
   std::uint8_t background = 0;   // 0..7
+  Spelling spelling = Spelling::kGerman;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -37,15 +43,19 @@ class ScreenModel {
   void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
   // Writes at the cursor, which moves on; past column 80 the text goes on at
   // column 1 of the next row, and past row 25 the screen scrolls up a row.
-  void WriteText(std::string_view text);
-  void WriteCharacter(char character);
+  void WriteText(std::string_view text, Spelling spelling = Spelling::kGerman);
+  void WriteCharacter(char character, Spelling spelling = Spelling::kGerman);
   void WriteInteger(std::int16_t value);
   void NewLine();
+  // The layout keeps the row below this one free for the row's text to run on
+  // into, as far as its ASCII spelling needs; until the screen is cleared.
+  void LetRowRunOn(int row);
 
   const Cell& At(int column, int row) const { return cells_[Index(column, row)]; }
   int CursorColumn() const { return cursorColumn_; }
   int CursorRow() const { return cursorRow_; }
   bool CursorVisible() const { return cursorVisible_; }
+  bool RunsOn(int row) const { return runsOn_[static_cast<std::size_t>(row - 1)]; }
   int TextColour() const { return text_; }
   int BackgroundColour() const { return background_; }
   // The 80 CP437 bytes of a row.
@@ -60,6 +70,7 @@ class ScreenModel {
   void ScrollUp();
 
   std::array<Cell, kColumns * kRows> cells_;
+  std::array<bool, kRows> runsOn_{};
   int cursorColumn_ = 1;
   int cursorRow_ = 1;
   bool cursorVisible_ = false;

@@ -66,6 +66,10 @@ constexpr int kGermanTitleRow = 13;
 constexpr int kPointsRow = 16;
 
 constexpr int kPromptRow = 22;
+constexpr std::string_view kColumnRequest = ", PLEASE CHOOSE CATEGORY 1, 2, OR 3.";
+// The longest spelled name, the request and the cursor one blank after it.
+static_assert(5 + kLongestSpelledName + static_cast<int>(kColumnRequest.size()) + 2 ==
+              console::kColumns);
 
 // Whose turn and score on row 3, the round on row 4, in the player's colour.
 void ShowStatus(console::Console& console, int player, std::string_view name, std::int16_t score,
@@ -119,8 +123,8 @@ constexpr KeyChoice kColumnChoice = {
 // cursor waits one blank after the prompt, which the name lengthens.
 int ReadColumnChoice(console::Console& console, std::string_view name) {
   console.MoveCursor(6, kPromptRow);
-  console.WriteText(name);
-  console.WriteText(", PLEASE CHOOSE CATEGORY 1, 2, OR 3.");
+  WriteName(console, name);
+  console.WriteText(kColumnRequest);
   console.NewLine();
   return ReadAcceptedKey(console, kColumnChoice, 43 + static_cast<int>(name.size()), kPromptRow) -
          '0';

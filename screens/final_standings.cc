@@ -68,10 +68,11 @@ void ConvertRatingLetters(RatingText& ratingText) {
 }
 
 // "name, with score points you are rating!" at the cursor; up to 84
-// characters, so it may run onto the next row, which the layout keeps free.
+// characters, and more where ASCII spells the German letters with two, so it
+// may run on into the next row, which the layout keeps free.
 void WriteStandingsLine(console::Console& console, const RankedEntry& entry,
                         const RatingText& ratingText) {
-  console.WriteText(entry.name);
+  WriteName(console, entry.name);
   console.WriteText(", with ");
   console.WriteInteger(entry.score);
   console.WriteText(" points you are ");
@@ -86,6 +87,7 @@ void ShowEntryAt(console::Console& console, const RankedEntry& entry, int row,
                  RatingText& ratingText) {
   SetPlayerColour(console, entry.player);
   console.MoveCursor(1, row);
+  console.LetRowRunOn(row);
   RatingPhrase(entry.score, ratingText);
   WriteStandingsLine(console, entry, ratingText);
 }

@@ -30,7 +30,7 @@ void ShowRoundSummary(console::Console& console, PlayerCount playerCount, const 
   for (int p = 1; p <= playerCount; ++p) {
     console.MoveCursor(kLineColumn, PlayerRow(p));
     SetPlayerColour(console, p);
-    console.WriteText(names[p]);
+    WriteName(console, names[p]);
     console.WriteText(" HAS ");
     console.WriteInteger(scores[p]);
     console.WriteText(" POINTS.");

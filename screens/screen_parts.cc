@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "console/glyphs.h"
+
 namespace screens {
 namespace {
 
@@ -36,6 +38,11 @@ void SetPointsColour(console::Console& console, int points) {
   SetColourOf(console, kPointsColours, points);
 }
 
+void WriteName(console::Console& console, std::string_view name) {
+  const bool fits = console::GermanSpelledLength(name) <= kLongestSpelledName;
+  console.WriteText(name, fits ? console::Spelling::kGerman : console::Spelling::kOneLetter);
+}
+
 void ShowHeader(console::Console& console, std::string_view headerLine) {
   console.ClearScreen();
   console.SetTextColour(kHeaderColour);
@@ -50,7 +57,7 @@ void ShowPlayerAndScore(console::Console& console, int player, std::string_view 
   console.WriteText("PLAYER ");
   console.WriteInteger(static_cast<std::int16_t>(player));
   console.WriteText(" : ");
-  console.WriteText(name);
+  WriteName(console, name);
   console.NewLine();
   console.MoveCursor(56, 3);
   console.WriteText("SCORE : ");

@@ -16,6 +16,14 @@ void SetPointsColour(console::Console& console, int points);
 // Every screen but the closing notice opens this way: cleared, the header in
 // light red on row 1.
 void ShowHeader(console::Console& console, std::string_view headerLine);
+// The most letters a name may take spelled the German way in ASCII ("ae" for
+// "\x84"): on the board's prompt row the name from column 6 is followed by 36
+// letters and the cursor one blank after them, on 80 columns.
+inline constexpr int kLongestSpelledName = 37;
+// A name at the cursor. In ASCII it is spelled the same on every screen: the
+// German way when that takes at most kLongestSpelledName letters, else with
+// one letter for each German letter (see console::LayOutScreen).
+void WriteName(console::Console& console, std::string_view name);
 // Row 3 of the board and the question screen, in the current colour:
 // "PLAYER p : name" from column 6 and "SCORE : s" from column 56.
 void ShowPlayerAndScore(console::Console& console, int player, std::string_view name,

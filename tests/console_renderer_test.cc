@@ -404,17 +404,21 @@ std::string WithLeadingBlanks(std::string_view shown) {
 
 // ASCII spells the German letters the German way: the second letter takes a
 // blank from after its text, so no other text on the row moves, and one
-// blank always stays between two texts. Where there is no room a letter
-// keeps its one-letter stand-in.
-TEST(RendererTest, AsciiSpellsGermanLettersWhereTheirTextHasRoom) {
+// blank always stays between two texts. A text with too little room, or
+// written to be spelled with one letter, keeps the one-letter stand-in for
+// every German letter; a row that runs on lends its text the row below.
+TEST(RendererTest, AsciiSpellsATextTheGermanWayWhereItHasRoom) {
   struct Write {
     int column;
     const char* text;  // CP437
+    console::Spelling spelling = console::Spelling::kGerman;
   };
   const struct {
     const char* name;
-    std::vector<Write> writes;  // on row 5
+    std::vector<Write> writes;  // on row 5, wrapping onto row 6
     const char* shown;          // row 5 from column 1, trailing blanks removed
+    bool runsOn = false;        // row 5 runs on into row 6
+    const char* below = "";     // row 6
   } cases[] = {
       {"a word", {{10, "der B\x84r"}}, "         der Baer"},
       {"every letter", {{1, "\x84\x94\x81\xE1\x8E\x99\x9A"}}, "aeoeuessAeOeUe"},
@@ -428,24 +432,45 @@ TEST(RendererTest, AsciiSpellsGermanLettersWhereTheirTextHasRoom) {
          "ere   "}},
        "     *    das Aeussere  *     *"},
       {"the next text two blanks on stays", {{1, "B\x84r"}, {6, "X"}}, "Baer X"},
-      {"room for two of three", {{1, "\x84\x94\x81"}, {7, "Z"}}, "aeoeu Z"},
+      {"room for two of three: one letter each", {{1, "\x84\x94\x81"}, {7, "Z"}}, "aou   Z"},
+      {"each text by its own room", {{1, "\x84\x94\x81"}, {7, "Z\x84"}}, "aou   Zae"},
       {"a full row keeps the stand-in", {{71, "abcdefghi\x81"}}, "{70}abcdefghiu"},
       {"one blank left at the row's end", {{76, "M\x84r"}}, "{75}Maer"},
       {"no blank to spare at the row's end", {{77, "M\x84r"}}, "{76}Mar"},
+      {"written for one letter",
+       {{1, "B\x84r", console::Spelling::kOneLetter}, {5, "B\x84r"}},
+       "Bar Baer"},
       {"other letters stay single", {{1, "caf\x82 \x91"}}, "cafe a"},
+      {"a row that runs on", {{71, "abcdefgh\x81\x84"}}, "{70}abcdefghue", true, "ae"},
+      {"a text run on from the row above",
+       {{75,
+         "Stra\xE1"
+         "e und Weg"}},
+       "{74}Strass",
+       true,
+       "e und Weg"},
+      {"a row that does not run on",
+       {{75,
+         "Stra\xE1"
+         "e und Weg"}},
+       "{74}Strase",
+       false,
+       " und Weg"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScreenModel model;
+    if (c.runsOn) model.LetRowRunOn(5);
     for (const Write& write : c.writes) {
       model.MoveCursor(write.column, 5);
-      model.WriteText(write.text);
+      model.WriteText(write.text, write.spelling);
     }
     model.MoveCursor(1, 1);
     Renderer renderer(Charset::kAscii);
     FakeTerminal terminal(kColumns, kRows);
     terminal.Apply(Render(renderer, model));
     EXPECT_EQ(terminal.TextAt(1, 5), WithLeadingBlanks(c.shown));
+    EXPECT_EQ(terminal.TextAt(1, 6), c.below);
   }
 }
 

@@ -31,8 +31,10 @@ TEST(ScreenModel, ClearsKeepOrHomeTheCursorAndUseTheCurrentColours) {
   EXPECT_EQ(screen.CursorColumn(), 6);
 
   screen.SetBackgroundColour(0);
+  screen.LetRowRunOn(1);
   screen.ClearScreen();
   EXPECT_EQ(screen.RowText(1), std::string(80, ' '));
+  EXPECT_FALSE(screen.RunsOn(1)) << "a new screen lays out its rows anew";
   EXPECT_EQ(screen.CursorColumn(), 1);
   EXPECT_EQ(screen.CursorRow(), 1);
 }
@@ -50,6 +52,7 @@ TEST(ScreenModel, CellsCarryTheColoursTheyWereWrittenIn) {
 
 TEST(ScreenModel, NewLineAndWritesPastRow25ScrollTheScreenUp) {
   ScreenModel screen;
+  screen.LetRowRunOn(2);
   screen.MoveCursor(1, 2);
   screen.WriteText("second");
   screen.MoveCursor(75, 25);
@@ -57,6 +60,8 @@ TEST(ScreenModel, NewLineAndWritesPastRow25ScrollTheScreenUp) {
   EXPECT_EQ(screen.RowText(1).substr(0, 6), "second");
   EXPECT_EQ(screen.RowText(24).substr(74), "012345");
   EXPECT_EQ(screen.RowText(25).substr(0, 5), "6789 ");
+  EXPECT_TRUE(screen.RunsOn(1)) << "a row that runs on scrolls with its text";
+  EXPECT_FALSE(screen.RunsOn(2));
   screen.NewLine();
   EXPECT_EQ(screen.CursorRow(), 25);
   EXPECT_EQ(screen.RowText(23).substr(74), "012345");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/renderer.h"
 #include "screens/screens.h"
@@ -17,31 +18,45 @@ using testing_support::ScriptedConsole;
 constexpr screens::RoundNumber kOneRound{1};
 const words::HeaderLine kHeader(std::string_view("HEADER"));
 
-// The row as the terminal shows it, for failure messages.
-std::string ShownText(const console::ShownRow& shown) {
+// The screen as the terminal shows it, row after row, for failure messages
+// and searches.
+std::string ShownText(const console::ShownScreen& shown) {
   std::string text;
   for (const console::Cell& cell : shown.cells) text += static_cast<char>(cell.character);
   return text;
 }
 
+std::string ShownInAscii(const console::ScreenModel& screen) {
+  console::ShownScreen shown{};
+  console::LayOutScreen(screen, console::Charset::kAscii, shown);
+  return ShownText(shown);
+}
+
+// Every German letter shows as its two letters, also where they fall on the
+// row below a row that runs on.
 void ExpectEveryGermanLetterSpelledInFull(const console::ScreenModel& screen) {
-  console::ShownRow shown{};
+  console::ShownScreen shown{};
+  console::LayOutScreen(screen, console::Charset::kAscii, shown);
   for (int row = 1; row <= console::kRows; ++row) {
-    console::LayOutRow(screen, row, console::Charset::kAscii, shown);
     for (int column = 1; column <= console::kColumns; ++column) {
       const std::string_view spelled =
           console::GermanAsciiSpelling(screen.At(column, row).character);
       if (spelled.empty()) continue;
-      const auto at =
-          static_cast<std::size_t>(shown.columnOf[static_cast<std::size_t>(column - 1)]);
-      ASSERT_LT(at, console::kColumns) << "row " << row << ": " << ShownText(shown);
-      EXPECT_EQ(std::string({static_cast<char>(shown.cells[at - 1].character),
-                             static_cast<char>(shown.cells[at].character)}),
+      const std::size_t at = shown.placeOf[console::ShownScreen::Index(column, row)];
+      ASSERT_LT(at + 1, shown.cells.size());
+      EXPECT_EQ(std::string({static_cast<char>(shown.cells[at].character),
+                             static_cast<char>(shown.cells[at + 1].character)}),
                 spelled)
-          << "row " << row << ": " << ShownText(shown);
+          << "row " << row << ": " << ShownText(shown).substr((at / 80) * 80, 160);
     }
   }
 }
+
+// 30 letters, 7 of them German: 37 letters spelled the German way.
+constexpr const char* kLongestName =
+    "J\x81rgen B\x84\xE1ler-M\x81ller \x9A"
+    "belh\x94\xE1"
+    "er";
 
 screens::Names GermanNames() {
   screens::Names names;
@@ -113,20 +128,124 @@ TEST(AsciiSpellingTest, EveryCategoryTitleOnTheBoard) {
   }
 }
 
-// Every rating, for a player with a German name of ordinary length.
+// Every rating, for a player with a German name of ordinary length and for
+// one with the longest spelled name, whose line runs on into the next row.
 TEST(AsciiSpellingTest, EveryRatingInTheFinalStandings) {
   const screens::Names names = GermanNames();
   for (std::int16_t score = 0; score <= 250; score += 5) {
-    SCOPED_TRACE("score " + std::to_string(score));
-    screens::Names players;
-    players[1] = names[2];
+    for (const std::string_view name : {names[2].View(), std::string_view(kLongestName)}) {
+      SCOPED_TRACE("score " + std::to_string(score) + " name " + std::string(name));
+      screens::Names players;
+      players[1] = name;
+      screens::Scores scores{};
+      scores[1] = score;
+      ScriptedConsole console;
+      console.Keys(" ");
+      jingle::SoundState sound = 'N';
+      screens::ShowFinalStandings(console, screens::PlayerCount{1}, players, scores, kHeader,
+                                  sound);
+      ExpectEveryGermanLetterSpelledInFull(console.Screen());
+    }
+  }
+}
+
+// A 30-letter name, however many of its letters are German, is spelled one
+// way on every screen that shows it: the German way while that takes at most
+// 37 letters (the board's prompt row has room for no more), else with one
+// letter for each German letter, on the roomier screens too.
+TEST(AsciiSpellingTest, ANameIsSpelledAlikeOnEveryScreen) {
+  const struct {
+    const char* name;  // CP437
+    const char* shown;
+  } cases[] = {
+      {kLongestName, "Juergen Baessler-Mueller Uebelhoesser"},
+      {"J\x81rgen B\x84\xE1ler-M\x81ller \x9A"
+       "belh\x94\xE1\x84r",
+       "Jurgen Basler-Muller Ubelhosar"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    screens::Names names;
+    names[1] = c.name;
+    names[2] = "Zweiter";
+    ASSERT_EQ(names[1].Size(), 30U);
     screens::Scores scores{};
-    scores[1] = score;
+    scores[1] = 175;
+    jingle::SoundState sound = 'N';
+    const auto timesShown = [&](ScriptedConsole& console) {
+      const std::string screen = ShownInAscii(console.Screen());
+      int count = 0;
+      for (std::size_t at = screen.find(c.shown); at != std::string::npos;
+           at = screen.find(c.shown, at + 1)) {
+        ++count;
+      }
+      return count;
+    };
+
+    ScriptedConsole board;
+    board.Keys("1");
+    words::BoardTitles titles;
+    words::PointValues points;
+    for (auto& value : points) value = 25;
+    words::WordNumber chosen = 0;
+    std::int16_t chosenPoints = 0;
+    screens::ShowCategoryBoard(board, names, screens::PlayerNumber{1}, titles, points, scores,
+                               words::CandidateWords{}, kHeader, kOneRound, chosen, chosenPoints);
+    EXPECT_EQ(timesShown(board), 2) << "board, rows 3 and 22";
+
+    ScriptedConsole question;
+    question.Keys("A ");
+    words::QuestionRecord record;
+    screens::ShowQuestionScreen(question, record, screens::PlayerNumber{1}, 25, names, kHeader,
+                                scores, sound);
+    EXPECT_EQ(timesShown(question), 1) << "question screen";
+
+    ScriptedConsole summary;
+    summary.Keys(" ");
+    screens::ShowRoundSummary(summary, screens::PlayerCount{2}, names, scores, kOneRound, kHeader);
+    EXPECT_EQ(timesShown(summary), 1) << "round summary";
+
+    ScriptedConsole standings;
+    standings.Keys(" ");
+    screens::ShowFinalStandings(standings, screens::PlayerCount{2}, names, scores, kHeader, sound);
+    EXPECT_EQ(timesShown(standings), 1) << "final standings";
+  }
+}
+
+// The standings line may run on into the row below, so a rating at the end
+// of a long line is still spelled the German way, on both rows.
+TEST(AsciiSpellingTest, AStandingsLineRunsOnIntoTheNextRow) {
+  const struct {
+    const char* name;
+    const char* row7;
+    const char* row8;
+  } cases[] = {
+      {"Aaaaaaaaaaaaaaaaaaaaaaaa",  // 24 letters: the line ends at column 78
+       "Aaaaaaaaaaaaaaaaaaaaaaaa, with 175 points you are an aussergewoehnlich wortfink!", ""},
+      {kLongestName,
+       "Juergen Baessler-Mueller Uebelhoesser, with 175 points you are an aussergewoehnl",
+       "ich wortfink!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screens::Names names;
+    names[1] = c.name;
+    screens::Scores scores{};
+    scores[1] = 175;
+    jingle::SoundState sound = 'N';
     ScriptedConsole console;
     console.Keys(" ");
-    jingle::SoundState sound = 'N';
-    screens::ShowFinalStandings(console, screens::PlayerCount{1}, players, scores, kHeader, sound);
-    ExpectEveryGermanLetterSpelledInFull(console.Screen());
+    screens::ShowFinalStandings(console, screens::PlayerCount{1}, names, scores, kHeader, sound);
+    const std::string screen = ShownInAscii(console.Screen());
+    const auto row = [&](int r) {
+      std::string text =
+          screen.substr(static_cast<std::size_t>((r - 1) * console::kColumns), console::kColumns);
+      text.erase(text.find_last_not_of(' ') + 1);
+      return text;
+    };
+    EXPECT_EQ(row(7), c.row7);
+    EXPECT_EQ(row(8), c.row8);
+    EXPECT_EQ(row(9), "");
   }
 }
 
