@@ -84,19 +84,24 @@ std::array<int, 8> FirstDraws(RandomGenerator& random) {
   return draws;
 }
 
+// The distractor search reseeds between its two draws on a clock that may
+// read the same each time: every reseed starts a new sequence, or the search
+// could draw the same rejected pair for ever. Yet the sequences follow from
+// the seed and the readings alone: a twin given the same ones agrees draw for
+// draw, so a scripted game plays the same every time.
 TEST(RandomGenerator, ReseedsWithTheSameClockReadingGiveNewSequences) {
   RandomGenerator random(7);
+  RandomGenerator twin(7);
+  EXPECT_EQ(FirstDraws(random), FirstDraws(twin)) << "the seed decides the first sequence";
   std::set<std::array<int, 8>> sequences;
   for (int i = 0; i < 1000; ++i) {
     random.Reseed(1234567);
-    sequences.insert(FirstDraws(random));
+    twin.Reseed(1234567);
+    const std::array<int, 8> draws = FirstDraws(random);
+    ASSERT_EQ(FirstDraws(twin), draws) << "reseed " << i + 1;
+    sequences.insert(draws);
   }
   EXPECT_EQ(sequences.size(), 1000u);
-}
-
-TEST(RandomGenerator, SameSeedSameSequence) {
-  RandomGenerator a(99), b(99);
-  EXPECT_EQ(FirstDraws(a), FirstDraws(b));
 }
 
 }  // namespace

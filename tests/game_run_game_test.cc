@@ -233,26 +233,35 @@ TEST(GameRunGameTest, UsedWordsAreFreedOnTurn311AndEvery310TurnsAfter) {
   }
 }
 
-TEST(GameInitRosterTest, ClearsTheRosterAndReseeds) {
-  ScriptedConsole console;
-  screens::PlayerCount playerCount{3};
-  screens::Names names;
-  screens::Scores scores;
-  for (std::size_t p = 1; p <= 4; ++p) {
-    names[p] = "someone";
-    scores[p] = 55;
-  }
-  char playAgain = 'Y';
-  std::int16_t drawCounter = 200;
-  game::InitRoster(console, playerCount, names, playAgain, drawCounter, scores);
-  EXPECT_EQ(playerCount, 0);
-  for (std::size_t p = 1; p <= 4; ++p) {
-    EXPECT_EQ(names[p].View(), std::string(30, ' '));
-    EXPECT_EQ(scores[p], 0);
-  }
-  EXPECT_EQ(playAgain, 'x');
-  EXPECT_EQ(drawCounter, 1);
-  EXPECT_EQ(console.ReseedCount(), 1);
+// Start-up draws from the clock, whatever the record held before: programs
+// started at other times play other boards, at the same time the same ones,
+// and the player starts on 0 points, on the turn counter's first turn.
+TEST(GameRunGameTest, EachStartUpDrawsFromTheClockAndStartsFromNothing) {
+  const auto firstBoard = [](int startedAtMs) {
+    SCOPED_TRACE(testing::Message() << "started at " << startedAtMs << " ms");
+    ScriptedConsole console(5);
+    console.WaitMilliseconds(startedAtMs);  // the time of day at start-up
+    console.Keys(" 1").TypeLine("Solo").Keys("n");
+    game::GameState state;  // left as an earlier run might have left it
+    state.playerCount = screens::PlayerCount{3};
+    for (std::size_t p = 1; p <= 4; ++p) {
+      state.names[p] = "someone";
+      state.scores[p] = 55;
+    }
+    state.playAgain = 'Y';
+    state.drawCounter = 200;
+    EXPECT_THROW(game::RunGame(console, state), testing_support::KeysRanOut);
+    EXPECT_EQ(console.TextAt(56, 3), "SCORE : 0") << console.Dump();
+    EXPECT_EQ(state.drawCounter, 2) << "the first turn since start-up";
+    EXPECT_EQ(state.names[2].View(), std::string(30, ' '));
+    EXPECT_EQ(state.playAgain, 'x');
+    std::string board;
+    for (int row = 6; row <= 19; ++row) board += console.Row(row);
+    return board;
+  };
+  const std::string startedAtZero = firstBoard(0);
+  EXPECT_EQ(firstBoard(0), startedAtZero);
+  EXPECT_TRUE(firstBoard(977) != startedAtZero) << "a later start-up played the same board";
 }
 
 }  // namespace
