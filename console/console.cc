@@ -22,14 +22,15 @@ constexpr std::size_t kLineCapacity = 255;
 
 // The line keeps every key typed, so erasing keys past the maximum leaves the
 // first ones whole; only the result is cut to the maximum.
-std::string Console::ReadTypedLine(int maxLength) {
+std::string Console::ReadTypedLine(int maxLength, int longestSpelled) {
+  const std::size_t kept = static_cast<std::size_t>(std::max(maxLength, 0));
   std::string text;
   for (;;) {
     const Key key = NextKeyOrBreak();
     switch (key.kind) {
       case Key::Kind::kEnter:
         NewLine();
-        text.resize(std::min(text.size(), static_cast<std::size_t>(std::max(maxLength, 0))));
+        text.resize(std::min(text.size(), kept));
         return text;
       case Key::Kind::kBackspace:
         if (!text.empty()) {
@@ -47,6 +48,8 @@ std::string Console::ReadTypedLine(int maxLength) {
       case Key::Kind::kBreak:
         break;
     }
+    SpellEchoed(text.size(),
+                SpellingWithin(std::string_view(text).substr(0, kept), longestSpelled));
   }
 }
 
@@ -92,6 +95,20 @@ Key Console::NextKeyOrBreak() {
   screen_.SetCursorVisible(false);
   if (key.kind == Key::Kind::kBreak) Break();
   return key;
+}
+
+// The count cells before the cursor, over a wrap onto the next row too.
+void Console::SpellEchoed(std::size_t count, Spelling spelling) {
+  int column = screen_.CursorColumn();
+  int row = screen_.CursorRow();
+  for (std::size_t cell = 0; cell < count; ++cell) {
+    if (--column < 1) {
+      if (row == 1) return;
+      column = kColumns;
+      --row;
+    }
+    screen_.SetSpellingAt(column, row, spelling);
+  }
 }
 
 // The echo may have wrapped onto the next row; step back over the wrap too.

@@ -53,8 +53,9 @@ class Console {
   // Echoes what is typed; Backspace erases the last character, Enter ends the
   // line and moves to the next row. Returns the line's first maxLength
   // characters; the line itself holds at most 255, and keys past that are
-  // refused.
-  std::string ReadTypedLine(int maxLength);
+  // refused. The echo is spelled as SpellingWithin has those characters
+  // spelled within longestSpelled letters, as the screens that show them do.
+  std::string ReadTypedLine(int maxLength, int longestSpelled = kColumns * kRows);
   // 'a' to 'z' upper-cased; every other character as it is.
   static char UpperCaseChar(char character);
 
@@ -86,6 +87,7 @@ class Console {
  private:
   Key NextKeyOrBreak();
   void EraseLastEchoed();
+  void SpellEchoed(std::size_t count, Spelling spelling);
 
   ScreenModel screen_;
 };

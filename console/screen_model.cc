@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <charconv>
 
+#include "console/glyphs.h"
+
 namespace console {
+
+Spelling SpellingWithin(std::string_view text, int longest) {
+  return GermanSpelledLength(text) <= longest ? Spelling::kGerman : Spelling::kOneLetter;
+}
 
 ScreenModel::ScreenModel() {
   cells_.fill(Blank());

@@ -19,6 +19,11 @@ inline constexpr int kRows = 25;
 // The rule that chooses is LayOutScreen's (console/renderer.h).
 enum class Spelling : std::uint8_t { kGerman, kOneLetter };
 
+// A text that may take no more than `longest` letters in ASCII, such as a
+// player's name, is spelled the German way where that fits, else with one
+// letter for each German letter: the same wherever it is shown.
+Spelling SpellingWithin(std::string_view text, int longest);
+
 struct Cell {
   std::uint8_t character = ' ';  // CP437 code
   std::uint8_t text = 7;         // 0..15
@@ -45,6 +50,9 @@ class ScreenModel {
   // column 1 of the next row, and past row 25 the screen scrolls up a row.
   void WriteText(std::string_view text, Spelling spelling = Spelling::kGerman);
   void WriteCharacter(char character, Spelling spelling = Spelling::kGerman);
+  void SetSpellingAt(int column, int row, Spelling spelling) {
+    cells_[Index(column, row)].spelling = spelling;
+  }
   void WriteInteger(std::int16_t value);
   void NewLine();
   // The layout keeps the row below this one free for the row's text to run on

@@ -194,7 +194,8 @@ void AskPlayerName(console::Console& console, screens::PlayerNumber player,
   console.NewLine();
   WriteLineAt(console, 14, 12, "-->");
   console.MoveCursor(18, 12);
-  names[player] = console.ReadTypedLine(static_cast<int>(screens::PlayerName::kMaxLength));
+  names[player] = console.ReadTypedLine(static_cast<int>(screens::PlayerName::kMaxLength),
+                                        screens::kLongestSpelledName);
 }
 
 void AskSound(console::Console& console, const words::HeaderLine& headerLine,

@@ -4,8 +4,6 @@
 
 #include <array>
 
-#include "console/glyphs.h"
-
 namespace screens {
 namespace {
 
@@ -39,8 +37,7 @@ void SetPointsColour(console::Console& console, int points) {
 }
 
 void WriteName(console::Console& console, std::string_view name) {
-  const bool fits = console::GermanSpelledLength(name) <= kLongestSpelledName;
-  console.WriteText(name, fits ? console::Spelling::kGerman : console::Spelling::kOneLetter);
+  console.WriteText(name, console::SpellingWithin(name, kLongestSpelledName));
 }
 
 void ShowHeader(console::Console& console, std::string_view headerLine) {

@@ -20,9 +20,8 @@ void ShowHeader(console::Console& console, std::string_view headerLine);
 // "\x84"): on the board's prompt row the name from column 6 is followed by 36
 // letters and the cursor one blank after them, on 80 columns.
 inline constexpr int kLongestSpelledName = 37;
-// A name at the cursor. In ASCII it is spelled the same on every screen: the
-// German way when that takes at most kLongestSpelledName letters, else with
-// one letter for each German letter (see console::LayOutScreen).
+// A name at the cursor, spelled in ASCII within kLongestSpelledName letters
+// (console::SpellingWithin), so alike on every screen.
 void WriteName(console::Console& console, std::string_view name);
 // Row 3 of the board and the question screen, in the current colour:
 // "PLAYER p : name" from column 6 and "SCORE : s" from column 56.

@@ -2,6 +2,8 @@
 // console builds on it.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "console/screen_model.h"
 #include "tests/support/scripted_console.h"
 
@@ -133,6 +135,35 @@ TEST(TypedLine, BackspaceStepsBackOverAWrapToThePreviousRow) {
   EXPECT_EQ(console.ReadTypedLine(30), "a");
   EXPECT_EQ(console.TextAt(79, 3), "a");
   EXPECT_EQ(console.Row(4), std::string(80, ' '));
+}
+
+// Every echoed cell is spelled as the kept characters are within the longest
+// spelling the caller allows, over a wrap too; keys past the maximum do not
+// count, and erasing can bring the kept ones back within it.
+TEST(TypedLine, TheEchoIsSpelledAsTheKeptCharactersFit) {
+  using console::Spelling;
+  const struct {
+    const char* keys;  // kept: 5; longest spelling: 8
+    Spelling spelling;
+  } cases[] = {
+      {"\x84\x84\x84\x84", Spelling::kGerman},
+      {"\x84\x84\x84\x84\x84", Spelling::kOneLetter},
+      {"\x84\x84\x84\x84\x84\b", Spelling::kGerman},
+      {"\x84\x84\x84"
+       "aa\x84\x84\x84",
+       Spelling::kGerman},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ScriptedConsole console;
+    console.MoveCursor(78, 3);
+    console.Keys(c.keys).Keys("\r");
+    console.ReadTypedLine(5, 8);
+    for (const auto& [column, row] : {std::pair{78, 3}, {79, 3}, {80, 3}, {1, 4}}) {
+      EXPECT_EQ(console.Screen().At(column, row).spelling, c.spelling)
+          << "column " << column << " row " << row;
+    }
+  }
 }
 
 TEST(Keystroke, KeysWithoutOwnCharacterGiveTheirDosCodes) {

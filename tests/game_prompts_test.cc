@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/renderer.h"
 #include "game/closing_notice.h"
 #include "game/prompts.h"
 #include "tests/support/scripted_console.h"
@@ -254,6 +255,38 @@ TEST(GamePlayerNameTest, KeepsAtMostThirtyCharactersAndAcceptsAnEmptyName) {
     EXPECT_EQ(names[2].View(), c.stored);
     EXPECT_EQ(names[1].View(), "");
     EXPECT_EQ(console.KeysLeft(), 0u);
+  }
+}
+
+// In ASCII the name is shown as it is typed as every screen shows it after:
+// the German way while that takes at most 37 letters, else with one letter
+// for each German letter. Keys past the thirtieth do not count.
+TEST(GamePlayerNameTest, TheTypedNameIsSpelledInAsciiAsTheScreensSpellIt) {
+  const struct {
+    const char* typed;  // CP437
+    const char* shown;
+  } cases[] = {
+      {"J\x81rgen B\x84\xE1ler-M\x81ller \x9A"
+       "belh\x94\xE1"
+       "er \x84\x84",
+       "Juergen Baessler-Mueller Uebelhoesser aeae"},
+      {"J\x81rgen B\x84\xE1ler-M\x81ller \x9A"
+       "belh\x94\xE1\x84r",
+       "Jurgen Basler-Muller Ubelhosar"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ScriptedConsole console;
+    console.TypeLine(c.typed);
+    screens::Names names;
+    game::AskPlayerName(console, screens::PlayerNumber{1}, kHeader, names);
+    console::ShownScreen shown{};
+    console::LayOutScreen(console.Screen(), console::Charset::kAscii, shown);
+    std::string row12;
+    for (int column = 18; column <= console::kColumns; ++column) {
+      row12 += static_cast<char>(shown.At(column, 12).character);
+    }
+    EXPECT_EQ(row12.substr(0, row12.find_last_not_of(' ') + 1), c.shown);
   }
 }
 
