@@ -1,10 +1,11 @@
 // The play screens on a terminal that shows only ASCII: every German letter
-// of every word, title and rating phrase, and of a German player name, finds
-// room on its row for both letters of its spelling ("ae", "ss").
+// of every word, title and rating phrase finds room for both letters of its
+// spelling ("ae", "ss"), and so do the longest texts a word list may hold; a
+// player's name is spelled one way on every screen; the standings line runs
+// on into the row below.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "console/renderer.h"
 #include "screens/screens.h"
@@ -32,9 +33,10 @@ std::string ShownInAscii(const console::ScreenModel& screen) {
   return ShownText(shown);
 }
 
-// Every German letter shows as its two letters, also where they fall on the
-// row below a row that runs on.
-void ExpectEveryGermanLetterSpelledInFull(const console::ScreenModel& screen) {
+// Where the first German letter that does not show as its two letters is,
+// and the rows around it; empty when every one does, also where the letters
+// fall on the row below a row that runs on.
+std::string FirstLetterNotSpelledInFull(const console::ScreenModel& screen) {
   console::ShownScreen shown{};
   console::LayOutScreen(screen, console::Charset::kAscii, shown);
   for (int row = 1; row <= console::kRows; ++row) {
@@ -43,13 +45,18 @@ void ExpectEveryGermanLetterSpelledInFull(const console::ScreenModel& screen) {
           console::GermanAsciiSpelling(screen.At(column, row).character);
       if (spelled.empty()) continue;
       const std::size_t at = shown.placeOf[console::ShownScreen::Index(column, row)];
-      ASSERT_LT(at + 1, shown.cells.size());
-      EXPECT_EQ(std::string({static_cast<char>(shown.cells[at].character),
-                             static_cast<char>(shown.cells[at + 1].character)}),
-                spelled)
-          << "row " << row << ": " << ShownText(shown).substr((at / 80) * 80, 160);
+      const bool inFull = at + 1 < shown.cells.size() && shown.cells[at].character == spelled[0] &&
+                          shown.cells[at + 1].character == spelled[1];
+      if (!inFull) {
+        return "row " + std::to_string(row) + ": " + ShownText(shown).substr((at / 80) * 80, 160);
+      }
     }
   }
+  return "";
+}
+
+void ExpectEveryGermanLetterSpelledInFull(const console::ScreenModel& screen) {
+  EXPECT_EQ(FirstLetterNotSpelledInFull(screen), "");
 }
 
 // 30 letters, 7 of them German: 37 letters spelled the German way.
@@ -105,6 +112,47 @@ TEST(AsciiSpellingTest, EveryWordOnTheQuestionScreen) {
   }
 }
 
+// The longest texts a question spells the German way, as a word list may
+// hold them: a German text of 42 letters so spelled (the prompt row), and 43
+// for a pair's English and German together (the explanation rows). One more
+// and the text has no room, in one direction or the other.
+TEST(AsciiSpellingTest, TheLongestTextsOfAQuestion) {
+  const struct {
+    const char* name;
+    std::string german;  // CP437
+    std::string english;
+    bool spelledInFull;
+  } cases[] = {
+      {"German 42", std::string(21, '\x84'), "x", true},
+      {"German 43", std::string(21, '\x84') + "b", "x", false},
+      {"pair 43", std::string(15, '\x84'), std::string(13, 'x'), true},
+      {"pair 44", std::string(15, '\x84'), std::string(14, 'x'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string notSpelled;
+    for (const char direction : {'1', '2'}) {
+      words::QuestionWords question{};
+      question.direction = direction;
+      for (std::size_t i = 1; i <= 3; ++i) {
+        question.germanTexts[i] = c.german;
+        question.englishTexts[i] = c.english;
+      }
+      words::QuestionRecord record;
+      words::ComposeQuestionTexts(question, record);
+      record.correctLetter = 'A';
+      ScriptedConsole console;
+      console.Keys("A ");
+      screens::Scores scores{};
+      jingle::SoundState sound = 'N';
+      screens::ShowQuestionScreen(console, record, screens::PlayerNumber{1}, 25, GermanNames(),
+                                  kHeader, scores, sound);
+      notSpelled += FirstLetterNotSpelledInFull(console.Screen());
+    }
+    EXPECT_EQ(notSpelled.empty(), c.spelledInFull) << notSpelled;
+  }
+}
+
 TEST(AsciiSpellingTest, EveryCategoryTitleOnTheBoard) {
   const screens::Names names = GermanNames();
   const auto table = words::CategoryTable();
@@ -125,6 +173,34 @@ TEST(AsciiSpellingTest, EveryCategoryTitleOnTheBoard) {
     screens::ShowCategoryBoard(console, names, screens::PlayerNumber{1}, titles, points, scores,
                                candidates, kHeader, kOneRound, chosen, chosenPoints);
     ExpectEveryGermanLetterSpelledInFull(console.Screen());
+  }
+}
+
+// A German title line spelled the German way fits its 16 columns, leading
+// blanks included; one letter more and it has no room inside its box.
+TEST(AsciiSpellingTest, TheLongestGermanTitle) {
+  const struct {
+    std::string line;  // CP437, 16 characters
+    bool spelledInFull;
+  } cases[] = {
+      {"  " + std::string(7, '\x8E') + std::string(7, ' '), true},
+      {"  " + std::string(7, '\x8E') + "n" + std::string(6, ' '), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    words::BoardTitles titles;
+    for (std::size_t k = 1; k <= 3; ++k) titles[k].germanTitle = c.line;
+    words::PointValues points;
+    for (auto& value : points) value = 25;
+    screens::Scores scores{};
+    words::WordNumber chosen = 0;
+    std::int16_t chosenPoints = 0;
+    ScriptedConsole console;
+    console.Keys("1");
+    screens::ShowCategoryBoard(console, GermanNames(), screens::PlayerNumber{1}, titles, points,
+                               scores, words::CandidateWords{}, kHeader, kOneRound, chosen,
+                               chosenPoints);
+    EXPECT_EQ(FirstLetterNotSpelledInFull(console.Screen()).empty(), c.spelledInFull);
   }
 }
 
