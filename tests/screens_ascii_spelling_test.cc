@@ -77,10 +77,25 @@ screens::Names GermanNames() {
   return names;
 }
 
+// The question screen of these words after a right answer, with its
+// explanations, for a player with a German name; as
+// FirstLetterNotSpelledInFull.
+std::string QuestionScreenNotSpelledInFull(const words::QuestionWords& question) {
+  words::QuestionRecord record;
+  words::ComposeQuestionTexts(question, record);
+  record.correctLetter = 'A';
+  ScriptedConsole console;
+  console.Keys("A ");
+  screens::Scores scores{};
+  jingle::SoundState sound = 'N';
+  screens::ShowQuestionScreen(console, record, screens::PlayerNumber{1}, 25, GermanNames(), kHeader,
+                              scores, sound);
+  return FirstLetterNotSpelledInFull(console.Screen());
+}
+
 // Both directions of every word of the bank, with two neighbours of its
 // category as the distractors.
 TEST(AsciiSpellingTest, EveryWordOnTheQuestionScreen) {
-  const screens::Names names = GermanNames();
   for (words::WordNumber w = 1; w <= words::kWordCount; ++w) {
     const words::CategoryRow& category = words::CategoryRowOfWord(w);
     const auto list = words::WordListOf(category.letter);
@@ -97,16 +112,7 @@ TEST(AsciiSpellingTest, EveryWordOnTheQuestionScreen) {
         words::TransliterateGerman(question.germanTexts[i].Chars(), words::kQuestionTextWidth);
         question.englishTexts[i] = pair.english;
       }
-      words::QuestionRecord record;
-      words::ComposeQuestionTexts(question, record);
-      record.correctLetter = 'A';
-      ScriptedConsole console;
-      console.Keys("A ");
-      screens::Scores scores{};
-      jingle::SoundState sound = 'N';
-      screens::ShowQuestionScreen(console, record, screens::PlayerNumber{1}, 25, names, kHeader,
-                                  scores, sound);
-      ExpectEveryGermanLetterSpelledInFull(console.Screen());
+      EXPECT_EQ(QuestionScreenNotSpelledInFull(question), "");
       if (HasFailure()) return;
     }
   }
@@ -138,16 +144,7 @@ TEST(AsciiSpellingTest, TheLongestTextsOfAQuestion) {
         question.germanTexts[i] = c.german;
         question.englishTexts[i] = c.english;
       }
-      words::QuestionRecord record;
-      words::ComposeQuestionTexts(question, record);
-      record.correctLetter = 'A';
-      ScriptedConsole console;
-      console.Keys("A ");
-      screens::Scores scores{};
-      jingle::SoundState sound = 'N';
-      screens::ShowQuestionScreen(console, record, screens::PlayerNumber{1}, 25, GermanNames(),
-                                  kHeader, scores, sound);
-      notSpelled += FirstLetterNotSpelledInFull(console.Screen());
+      notSpelled += QuestionScreenNotSpelledInFull(question);
     }
     EXPECT_EQ(notSpelled.empty(), c.spelledInFull) << notSpelled;
   }
