@@ -222,8 +222,8 @@ void Renderer::Render(const ScreenModel& model, std::string& out) {
 
 // A frame that draws hides the cursor first. The terminal's cursor goes to
 // the model's even while hidden (where the layout shows the model's cursor
-// cell), so that whatever the terminal shows after the
-// game (the shell's prompt) starts where the game left off.
+// cell), so that whatever the terminal shows after the game (the shell's
+// prompt) starts where the game left off.
 void Renderer::FinishWithCursor(const ScreenModel& model, ShownScreen::Place cursor, bool drawing,
                                 std::string& out) {
   if (drawing) cursorShown_ = false;

@@ -53,6 +53,8 @@ struct ShownScreen {
 // A text without that room, and a cell written to be spelled with one letter,
 // show each German letter as one letter ("a", "s"), so a text is never spelled
 // half one way and half the other. Nothing moves but the text and its blanks.
+// A text shown in places of different room, as a player's name is, is written
+// with SpellingWithin its narrowest place, so it reads alike in all of them.
 void LayOutScreen(const ScreenModel& model, Charset charset, ShownScreen& shown);
 
 class Renderer {
