@@ -2,14 +2,17 @@
 // flag read from compiled terminfo entries, found where the terminal
 // libraries look, and tmux known by its variable.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,39 @@ TEST_F(TerminfoSearchTest, TheFirstEntryFoundDecidesAndNoEntryMeansPainting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(EraseColourOf(c.environment), c.expected);
+  }
+}
+
+// Something other than a file under the entry's name is passed over, and
+// the search goes on to the next directory; a FIFO nobody writes to must not
+// hold the game before its first screen.
+TEST_F(TerminfoSearchTest, OnlyRegularFilesAreReadAsEntries) {
+  const std::string listed = Directory("listed");
+  Install(listed, "x", "xterm", true);
+  const struct {
+    const char* name;
+    void (*make)(const std::filesystem::path& at);
+  } cases[] = {
+      {"a FIFO", [](const std::filesystem::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+      {"a directory",
+       [](const std::filesystem::path& at) { std::filesystem::create_directory(at); }},
+      {"a link to a device",
+       [](const std::filesystem::path& at) { std::filesystem::create_symlink("/dev/zero", at); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string own = Directory(std::string("own-") + c.name);
+    std::filesystem::create_directories(std::filesystem::path(own) / "x");
+    const std::filesystem::path entry = std::filesystem::path(own) / "x" / "xterm";
+    c.make(entry);
+    const TerminalEnvironment environment{"xterm", own.c_str(), listed.c_str()};
+    auto lookup = std::async(std::launch::async, [&] { return EraseColourOf(environment); });
+    if (lookup.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+      ADD_FAILURE() << "the lookup waits on " << c.name;
+      // A writer that comes and goes lets a reader blocked in open() go on.
+      close(open(entry.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    EXPECT_EQ(lookup.get(), EraseColour::kCurrentBackground);
   }
 }
 

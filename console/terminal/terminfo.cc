@@ -6,6 +6,7 @@
 #include "console/terminal/terminfo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -45,12 +46,17 @@ bool IsPlainName(std::string_view term) {
          term.find('/') == std::string_view::npos;
 }
 
-// The first kReadBytes of a file, enough for the header and the booleans.
+// The first kReadBytes of a regular file, enough for the header and the
+// booleans. Opened without blocking and checked before it is read, so that a
+// FIFO, a device or a directory under that name is passed over, never waited
+// on.
 std::optional<std::string> ReadStart(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
+  struct stat status {};
+  const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   std::string bytes(kReadBytes, '\0');
-  const ssize_t got = read(fd, bytes.data(), bytes.size());
+  const ssize_t got = regular ? read(fd, bytes.data(), bytes.size()) : -1;
   close(fd);
   if (got < 0) return std::nullopt;
   bytes.resize(static_cast<std::size_t>(got));
