@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <initializer_list>
 
 namespace console {
 namespace {
@@ -189,52 +187,6 @@ std::optional<std::uint8_t> Cp437FromCodePoint(char32_t codePoint) {
 std::optional<std::uint8_t> Cp437FromLatin1(std::uint8_t byte) {
   if (!IsSharedLatinByte(byte)) return std::nullopt;
   return Cp437FromCodePoint(byte);
-}
-
-namespace {
-
-// Codeset names compare without regard to case.
-bool SameLetters(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-// The spellings glibc and other systems use for the codesets the game knows.
-struct CodesetName {
-  std::string_view name;
-  Charset charset;
-};
-constexpr auto kCodesets = std::to_array<CodesetName>({
-    {"UTF-8", Charset::kUtf8},
-    {"utf8", Charset::kUtf8},
-    {"ISO-8859-1", Charset::kLatin1},
-    {"ISO8859-1", Charset::kLatin1},
-    {"iso88591", Charset::kLatin1},
-    {"ISO-8859-15", Charset::kLatin1},
-    {"ISO8859-15", Charset::kLatin1},
-    {"iso885915", Charset::kLatin1},
-});
-
-}  // namespace
-
-// A locale name is language[_territory][.codeset][@modifier].
-Charset CharsetFromEnvironment(const char* lcAll, const char* lcCtype, const char* lang) {
-  std::string_view name;
-  for (const char* candidate : {lcAll, lcCtype, lang}) {
-    if (candidate != nullptr && *candidate != '\0') {
-      name = candidate;
-      break;
-    }
-  }
-  const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return Charset::kAscii;
-  const std::string_view codeset = name.substr(dot + 1, name.find('@', dot) - dot - 1);
-  const auto* found =
-      std::find_if(kCodesets.begin(), kCodesets.end(),
-                   [&](const CodesetName& known) { return SameLetters(codeset, known.name); });
-  return found == kCodesets.end() ? Charset::kAscii : found->charset;
 }
 
 }  // namespace console

@@ -47,11 +47,4 @@ std::optional<std::uint8_t> Cp437FromCodePoint(char32_t codePoint);
 // as Latin-1; nothing for the C1 controls and what CP437 lacks.
 std::optional<std::uint8_t> Cp437FromLatin1(std::uint8_t byte);
 
-// From the locale the environment names (LC_ALL, else LC_CTYPE, else LANG;
-// null or empty counts as unset): UTF-8 when its codeset is UTF-8, Latin-1
-// when it is ISO 8859-1 or -15, else plain ASCII. Read from the names rather
-// than through setlocale, which would load the locale's tables for nothing
-// but this answer.
-Charset CharsetFromEnvironment(const char* lcAll, const char* lcCtype, const char* lang);
-
 }  // namespace console

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/sound/speaker_on_demand.h"
+#include "console/terminal/locale_charset.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminfo.h"

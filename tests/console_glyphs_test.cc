@@ -131,37 +131,4 @@ TEST(GlyphsTest, Latin1GlyphsAndTypedBytesAgree) {
   EXPECT_EQ(console::Cp437FromLatin1(0xC3), std::nullopt) << "not in CP437";
 }
 
-// LC_ALL overrides LC_CTYPE, which overrides LANG; an empty one counts as unset.
-TEST(GlyphsTest, CharsetFollowsTheCodesetTheEnvironmentNames) {
-  struct Case {
-    const char* lcAll;
-    const char* lcCtype;
-    const char* lang;
-    console::Charset charset;
-  };
-  using console::Charset;
-  const Case cases[] = {
-      {nullptr, nullptr, "de_DE.UTF-8", Charset::kUtf8},
-      {nullptr, nullptr, "C.utf8", Charset::kUtf8},
-      {nullptr, nullptr, "en_GB.UTF-8@euro", Charset::kUtf8},
-      {nullptr, nullptr, "de_DE.ISO-8859-1", Charset::kLatin1},
-      {nullptr, nullptr, "de_DE.iso885915@euro", Charset::kLatin1},
-      {nullptr, nullptr, "de_CH.ISO8859-1", Charset::kLatin1},
-      {nullptr, nullptr, "pl_PL.ISO-8859-2", Charset::kAscii},
-      {nullptr, nullptr, "de_DE.ISO-8859-10", Charset::kAscii},
-      {nullptr, nullptr, "de_DE", Charset::kAscii},
-      {nullptr, nullptr, "C", Charset::kAscii},
-      {nullptr, nullptr, nullptr, Charset::kAscii},
-      {"POSIX", nullptr, "de_DE.UTF-8", Charset::kAscii},
-      {"", "", "de_DE.UTF-8", Charset::kUtf8},
-      {nullptr, "C.UTF-8", "C", Charset::kUtf8},
-      {nullptr, "de_DE.UTF-16", "C.UTF-8", Charset::kAscii},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lcCtype ? c.lcCtype : "-") + " " +
-                 (c.lang ? c.lang : "-"));
-    EXPECT_EQ(console::CharsetFromEnvironment(c.lcAll, c.lcCtype, c.lang), c.charset);
-  }
-}
-
 }  // namespace

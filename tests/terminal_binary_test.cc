@@ -497,7 +497,9 @@ TEST(TerminalBinaryTest, KeysTypedBeforeStartAreKept) {
 // whether it is UTF-8 and then reads the name and shows it in what the
 // terminal answered; the answer never counts as the key that leaves the
 // opening screen. A UTF-8 keyboard's letters are read as letters whatever
-// the terminal shows. With a UTF-8 locale nothing is asked.
+// the terminal shows. With a UTF-8 locale nothing is asked; a Latin-1 locale
+// named without its codeset is asked too, and an 8-bit terminal then gets
+// Latin-1.
 TEST(TerminalBinaryTest, WithoutAUtf8LocaleTheTerminalIsAsked) {
   const struct {
     const char* name;
@@ -515,6 +517,7 @@ TEST(TerminalBinaryTest, WithoutAUtf8LocaleTheTerminalIsAsked) {
        "e gr\xc3\xbcn",
        "B\xe4r Gr\xf6\xdf"
        "e gr\xfcn"},
+      {"Latin-1 locale without codeset", "de_DE", "\x1b[1;3R", "J\xfcrg", "J\xfcrg"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
