@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -110,11 +111,18 @@ bool PutBack(const HandlerRestore& what, int timeoutMs) {
 }
 
 // A descriptor of the same terminal whose flags are ours alone, so making it
-// non-blocking leaves the shell's untouched; -1 where there is none.
+// non-blocking leaves the shell's untouched; -1 where there is none. Opened
+// through /proc where it is mounted, as ttyname_r would find it, without
+// the part of the C library that ttyname_r maps in at every start.
 int OpenOwnDescriptor(int outputFd) {
-  char path[256];
+  constexpr int kFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  char path[256] = "/proc/self/fd/";
+  char* const number = path + std::strlen(path);
+  *std::to_chars(number, path + sizeof path - 1, outputFd).ptr = '\0';
+  const int own = open(path, kFlags);
+  if (own >= 0 || errno != ENOENT) return own;
   if (ttyname_r(outputFd, path, sizeof path) != 0) return -1;
-  return open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  return open(path, kFlags);
 }
 
 }  // namespace

@@ -46,6 +46,16 @@ bool IsPlainName(std::string_view term) {
          term.find('/') == std::string_view::npos;
 }
 
+// Whether the descriptor is of a regular file. fstat() would hand the kernel
+// an empty path from the C library's read-only data, and the kernel's read
+// of it maps 64 KiB of that data into the game at every start; this empty
+// path is the game's own.
+bool IsRegularFile(int fd) {
+  static constexpr char kNoPath[] = "";
+  struct stat status {};
+  return fstatat(fd, kNoPath, &status, AT_EMPTY_PATH) == 0 && S_ISREG(status.st_mode);
+}
+
 // The first kReadBytes of a regular file, enough for the header and the
 // booleans. Opened without blocking and checked before it is read, so that a
 // FIFO, a device or a directory under that name is passed over, never waited
@@ -53,8 +63,7 @@ bool IsPlainName(std::string_view term) {
 std::optional<std::string> ReadStart(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
-  struct stat status {};
-  const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  const bool regular = IsRegularFile(fd);
   std::string bytes(kReadBytes, '\0');
   const ssize_t got = regular ? read(fd, bytes.data(), bytes.size()) : -1;
   close(fd);
