@@ -45,13 +45,16 @@ StartUp RunToOpeningScreen(const std::string& path, const std::string& endKey,
           static_cast<double>(usage.ru_maxrss), screen.bytes.size()};
 }
 
-// With LANG unset the game first asks the terminal whether it shows UTF-8;
-// this one answers at once, as a local UTF-8 terminal does.
-double StartUpAskingTheTerminal(const std::string& game) {
-  bench::PtyRun run(game, 80, 25, {"LANG="});
+// Where the locale does not say UTF-8 the game first asks the terminal
+// whether it shows UTF-8; this one answers at once, as a local UTF-8
+// terminal does. LANG=de_DE names no codeset, so the C library is asked
+// about it too (on a machine where that locale is not installed, as on a
+// fresh Debian).
+double StartUpAskingTheTerminal(const std::string& game, const std::string& lang) {
+  bench::PtyRun run(game, 80, 25, {lang});
   const bench::Screen question = run.ReadScreen();
   if (question.bytes.find("\x1b[6n") == std::string::npos) {
-    throw std::runtime_error("the game did not ask the terminal with LANG unset");
+    throw std::runtime_error("the game did not ask the terminal with " + lang);
   }
   run.Send("\x1b[1;2R");
   const bench::Screen screen = run.ReadScreen();
@@ -125,7 +128,7 @@ int main(int argc, char** argv) {
 
   try {
     // Alternating runs, so that a slow spell of the machine hits both.
-    std::vector<double> gameMs, referenceMs, gameRss, referenceRss, askingMs;
+    std::vector<double> gameMs, referenceMs, gameRss, referenceRss, askingMs, noCodesetMs;
     std::size_t gameBytes = 0, referenceBytes = 0;
     RunToOpeningScreen(game, "\x03");  // warms the page cache for both
     RunToOpeningScreen(reference, " ");
@@ -138,7 +141,8 @@ int main(int argc, char** argv) {
       gameRss.push_back(g.maxRssKiB);
       referenceBytes = r.bytes;
       gameBytes = g.bytes;
-      askingMs.push_back(StartUpAskingTheTerminal(game));
+      askingMs.push_back(StartUpAskingTheTerminal(game, "LANG="));
+      noCodesetMs.push_back(StartUpAskingTheTerminal(game, "LANG=de_DE"));
     }
 
     // Three scripted games: bytes of each step from the first, latencies from all.
@@ -162,15 +166,19 @@ int main(int argc, char** argv) {
     const double startRatio = Median(gameMs) / Median(referenceMs);
     Row(("start-up to opening screen, median of " + std::to_string(runs) + " (ms)").c_str(),
         Format(3, Median(gameMs)), Format(3, Median(referenceMs)), Format(2, startRatio) + "x",
-        startRatio <= 1.3 ? "<= 1.3x: met" : "<= 1.3x: MISSED");
+        startRatio <= 1.1 ? "<= 1.1x: met" : "<= 1.1x: MISSED");
     const double askingRatio = Median(askingMs) / Median(referenceMs);
     Row("start-up with LANG unset, the terminal asked and answering at once (ms)",
         Format(3, Median(askingMs)), Format(3, Median(referenceMs)), Format(2, askingRatio) + "x",
         "");
+    const double noCodesetRatio = Median(noCodesetMs) / Median(referenceMs);
+    Row("the same with LANG=de_DE, no codeset: the C library asked too (ms)",
+        Format(3, Median(noCodesetMs)), Format(3, Median(referenceMs)),
+        Format(2, noCodesetRatio) + "x", "");
     const double rssRatio = Median(gameRss) / Median(referenceRss);
     Row("peak RSS at the opening screen (KiB)", Format(0, Median(gameRss)),
         Format(0, Median(referenceRss)), Format(2, rssRatio) + "x",
-        rssRatio <= 1.5 ? "<= 1.5x: met" : "<= 1.5x: MISSED");
+        rssRatio <= 1.2 ? "<= 1.2x: met" : "<= 1.2x: MISSED");
     for (const TerminalKind& kind : kTerminalKinds) {
       const std::size_t bytes = kind.environment.empty()
                                     ? gameBytes
