@@ -105,6 +105,8 @@ TEST_F(TerminfoSearchTest, TheFirstEntryFoundDecidesAndNoEntryMeansPainting) {
   Install(home + "/.terminfo", "h", "homely", true);
   Install(listed, "70", "plain", true);  // filed by hex code
   Install(listed, "s", "shy", false);
+  Install(own, "6c", "layered", false);  // hex before letters: a system has one layout
+  Install(listed, "l", "layered", true);
   const std::string dirs = "/nonexistent:" + listed;
   constexpr EraseColour kBce = EraseColour::kCurrentBackground;
   constexpr EraseColour kPaint = EraseColour::kTerminalDefault;
@@ -117,6 +119,7 @@ TEST_F(TerminfoSearchTest, TheFirstEntryFoundDecidesAndNoEntryMeansPainting) {
       {"then ~/.terminfo", {"homely", own.c_str(), dirs.c_str(), home.c_str()}, kBce},
       {"then TERMINFO_DIRS, hex layout", {"plain", nullptr, dirs.c_str(), home.c_str()}, kBce},
       {"an entry without bce", {"shy", nullptr, dirs.c_str(), nullptr}, kPaint},
+      {"the letters in every directory, then hex", {"layered", own.c_str(), dirs.c_str()}, kBce},
       {"no entry anywhere", {"nowhere", own.c_str(), dirs.c_str(), home.c_str()}, kPaint},
       {"TERM unset", {nullptr, own.c_str(), dirs.c_str(), home.c_str()}, kPaint},
       {"TERM that leaves the directory", {"../own/q/quux", own.c_str(), nullptr, nullptr}, kPaint},

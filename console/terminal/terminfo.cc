@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace console {
 namespace {
@@ -72,46 +73,54 @@ std::optional<std::string> ReadStart(const std::string& path) {
   return bytes;
 }
 
-// The entry in one directory, filed under its first letter or, on some
-// systems, under that letter's code in hexadecimal.
-std::optional<std::string> EntryIn(std::string_view directory, std::string_view term) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  const auto first = static_cast<std::uint8_t>(term.front());
-  const char hex[] = {kHex[first >> 4], kHex[first & 15]};
-  for (const std::string_view filedUnder : {term.substr(0, 1), std::string_view(hex, 2)}) {
-    std::string path(directory);
-    path.append("/").append(filedUnder).append("/").append(term);
-    if (auto entry = ReadStart(path)) return entry;
-  }
-  return std::nullopt;
-}
-
-// The search order of the terminal libraries: TERMINFO, ~/.terminfo, each
-// of TERMINFO_DIRS (an empty one standing for the system's), the system's.
-std::optional<std::string> FindEntry(const TerminalEnvironment& environment) {
-  const std::string_view term = IsSet(environment.term) ? environment.term : "";
-  if (!IsPlainName(term)) return std::nullopt;
-  if (IsSet(environment.terminfo)) {
-    if (auto entry = EntryIn(environment.terminfo, term)) return entry;
-  }
-  if (IsSet(environment.home)) {
-    if (auto entry = EntryIn(std::string(environment.home) + "/.terminfo", term)) return entry;
-  }
-  const auto inSystem = [&]() -> std::optional<std::string> {
-    for (const std::string_view directory : kSystemDirectories) {
-      if (auto entry = EntryIn(directory, term)) return entry;
-    }
-    return std::nullopt;
+// The directories the terminal libraries search, in their order: TERMINFO,
+// ~/.terminfo, each of TERMINFO_DIRS (an empty one standing for the
+// system's), the system's.
+std::vector<std::string> SearchedDirectories(const TerminalEnvironment& environment) {
+  std::vector<std::string> directories;
+  const auto addSystem = [&] {
+    directories.insert(directories.end(), kSystemDirectories.begin(), kSystemDirectories.end());
   };
-  if (!IsSet(environment.terminfoDirs)) return inSystem();
+  if (IsSet(environment.terminfo)) directories.emplace_back(environment.terminfo);
+  if (IsSet(environment.home)) directories.push_back(std::string(environment.home) + "/.terminfo");
+  if (!IsSet(environment.terminfoDirs)) {
+    addSystem();
+    return directories;
+  }
   std::string_view dirs = environment.terminfoDirs;
   for (;;) {
     const std::size_t colon = dirs.find(':');
     const std::string_view directory = dirs.substr(0, colon);
-    if (auto entry = directory.empty() ? inSystem() : EntryIn(directory, term)) return entry;
-    if (colon == std::string_view::npos) return std::nullopt;
+    if (directory.empty()) {
+      addSystem();
+    } else {
+      directories.emplace_back(directory);
+    }
+    if (colon == std::string_view::npos) return directories;
     dirs.remove_prefix(colon + 1);
   }
+}
+
+// An entry is filed under its name's first letter or, on systems whose file
+// names ignore case, under that letter's code in hexadecimal. A system files
+// all its entries one way, so each way is tried in every directory before
+// the other: the letters, as Linux has them, are found without a miss in
+// each directory on the way.
+std::optional<std::string> FindEntry(const TerminalEnvironment& environment) {
+  const std::string_view term = IsSet(environment.term) ? environment.term : "";
+  if (!IsPlainName(term)) return std::nullopt;
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto first = static_cast<std::uint8_t>(term.front());
+  const char hex[] = {kHex[first >> 4], kHex[first & 15]};
+  const std::vector<std::string> directories = SearchedDirectories(environment);
+  for (const std::string_view filedUnder : {term.substr(0, 1), std::string_view(hex, 2)}) {
+    for (const std::string& directory : directories) {
+      std::string path = directory;
+      path.append("/").append(filedUnder).append("/").append(term);
+      if (auto entry = ReadStart(path)) return entry;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
