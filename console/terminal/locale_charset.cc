@@ -15,7 +15,7 @@ namespace console {
 namespace {
 
 // ASCII letters only: std::tolower would read the C library's case table,
-// one more page of it mapped at every start, for a handful of letters.
+// and so map 64 KiB more of it at every start, for a handful of letters.
 char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
