@@ -5,6 +5,11 @@
 
 namespace console {
 
+// Ctrl+C and Ctrl+Z as a terminal with ISIG off sends them, and as a page
+// passes them on: each console acts on them itself.
+inline constexpr std::uint8_t kBreakByte = 0x03;
+inline constexpr std::uint8_t kSuspendByte = 0x1A;
+
 struct Key {
   enum class Kind : std::uint8_t {
     kCharacter,    // a key with a CP437 character (letters, digits, Esc, Tab, Ctrl+letter)

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/clock.h"
 #include "console/glyphs.h"
 
 namespace console {
@@ -36,7 +37,7 @@ struct ControlKey {
   Key key;
 };
 constexpr std::array<ControlKey, 5> kControlKeys = {{
-    {0x03, Key::Break()},
+    {kBreakByte, Key::Break()},
     {0x08, Key::Backspace()},
     {kDel, Key::Backspace()},
     {kCarriageReturn, Key::Enter()},
@@ -520,11 +521,16 @@ void KeyDecoder::Clear() {
 }
 
 void LetTimePass(KeyDecoder& decoder, std::int64_t& sinceNs, std::int64_t nowNs) {
-  constexpr std::int64_t kNsPerMs = 1'000'000;
   const std::int64_t elapsedMs = (nowNs - sinceNs) / kNsPerMs;
   if (elapsedMs <= 0) return;
   decoder.Elapse(static_cast<int>(std::min<std::int64_t>(elapsedMs, KeyDecoder::kSettleMs)));
   sinceNs += elapsedMs * kNsPerMs;
+}
+
+std::optional<std::int64_t> NanosecondsUntilSettled(const KeyDecoder& decoder) {
+  const std::optional<int> settleMs = decoder.MillisecondsUntilSettled();
+  if (!settleMs) return std::nullopt;
+  return *settleMs * kNsPerMs;
 }
 
 }  // namespace console

@@ -164,5 +164,7 @@ class KeyDecoder {
 // nanoseconds: whole milliseconds only, and no more than the settle time at
 // once; sinceNs moves on by what was told, so the rest counts next time.
 void LetTimePass(KeyDecoder& decoder, std::int64_t& sinceNs, std::int64_t nowNs);
+// MillisecondsUntilSettled in nanoseconds, for a wait on such a clock.
+std::optional<std::int64_t> NanosecondsUntilSettled(const KeyDecoder& decoder);
 
 }  // namespace console

@@ -8,7 +8,7 @@
 namespace console {
 
 // When a tone change should sound: the deadline, in nanoseconds of the
-// console's wait clock (CLOCK_MONOTONIC for the terminal console), of the
+// console's wait clock (MonotonicNs, console/clock.h), of the
 // wait the change directly follows; empty for "now", when it follows no wait
 // (a key read, or nothing yet). "Directly" means nothing else blocked in
 // between and the call comes within the console's chain slack after that

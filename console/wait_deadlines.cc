@@ -1,9 +1,10 @@
 #include "console/wait_deadlines.h"
 
+#include "console/clock.h"
+
 namespace console {
 
 std::int64_t WaitDeadlines::Next(std::int64_t nowNs, int milliseconds) {
-  constexpr std::int64_t kNsPerMs = 1'000'000;
   lastNs_ = (Follows(nowNs) ? lastNs_ : nowNs) + std::int64_t{milliseconds} * kNsPerMs;
   chained_ = true;
   afterWait_ = true;

@@ -17,20 +17,19 @@
 #include <system_error>
 #include <utility>
 
+#include "console/clock.h"
 #include "console/sound/alsa_pcm.h"
 #include "console/sound/square_wave.h"
 
 namespace console {
 namespace {
 
-using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC, as the console's waits
-
 constexpr int kWindowFrames = 256;
 constexpr std::int64_t kHoldNs = AlsaSpeaker::kHoldNs;
 // Silence written ahead of the first window. Sound servers pull in blocks
 // and report no underrun when a block comes up short, so what the device
 // holds beyond the hold must cover a block; 45 ms does through PulseAudio.
-constexpr int kLeadFrames = static_cast<int>(kSampleRate * (45'000'000 + kHoldNs) / 1'000'000'000);
+constexpr int kLeadFrames = static_cast<int>(kSampleRate * (45'000'000 + kHoldNs) / kNsPerSecond);
 // A writer this late has let the device run dry (the machine stalled, or the
 // process was stopped): the backlog is skipped rather than played late.
 constexpr std::int64_t kLateNs = 45'000'000;
@@ -42,16 +41,6 @@ constexpr std::size_t kMaxStamps = 4096;           // log and queue alike
 // How long the destructor waits for the writer before leaving it behind: the
 // game must be gone within 100 ms of its last key.
 constexpr auto kEndWait = std::chrono::milliseconds(50);
-
-std::int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-      .count();
-}
-
-Clock::time_point TimeAt(std::int64_t ns) {
-  return Clock::time_point(
-      std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(ns)));
-}
 
 }  // namespace
 
@@ -141,7 +130,7 @@ class Stream {
   Pcm::Written Resync() {
     pcm_.Drop();
     const auto elapsed = clock_.StartOf(frame_) - clock_.AnchorNs();
-    clock_ = SampleClock(NowNs() - elapsed, kSampleRate);
+    clock_ = SampleClock(MonotonicNs() - elapsed, kSampleRate);
     CountUnderrun();
     return pcm_.Start();
   }
@@ -152,11 +141,11 @@ class Stream {
     const auto end = frame_ + kWindowFrames;
     const auto due = clock_.StartOf(end) + kHoldNs;
     std::unique_lock lock(state_.mutex);
-    while (!state_.aborted && !state_.closing && NowNs() < due) {
-      state_.wake.wait_until(lock, TimeAt(due));
+    while (!state_.aborted && !state_.closing && MonotonicNs() < due) {
+      state_.wake.wait_for(lock, std::chrono::nanoseconds(due - MonotonicNs()));
     }
     if (state_.aborted || state_.closing) return Next::kEnd;
-    if (NowNs() - due > kLateNs) return Next::kResync;
+    if (MonotonicNs() - due > kLateNs) return Next::kResync;
     const bool silent = wave_.Hertz() == 0 && changes_.empty() && state_.queue.empty();
     if (silent && frame_ - lastChangeFrame_ >= kIdleFrames) return Next::kStop;
     // Stamps are taken under this lock, so every change made now is already
@@ -285,12 +274,12 @@ AlsaSpeaker::~AlsaSpeaker() {
 // The clock is read first: a change without a time sounds when it was made,
 // not when the lock was had.
 void AlsaSpeaker::ToneOn(int hertz, ToneTime at) {
-  const std::int64_t now = NowNs();
+  const std::int64_t now = MonotonicNs();
   Stamp(hertz > 0 ? hertz : 0, at, now);
 }
 
 void AlsaSpeaker::ToneOff(ToneTime at) {
-  const std::int64_t now = NowNs();
+  const std::int64_t now = MonotonicNs();
   Stamp(0, at, now);
 }
 
@@ -319,7 +308,7 @@ void AlsaSpeaker::Abort() {
   {
     std::lock_guard lock(state_->mutex);
     if (state_->aborted) return;
-    if (state_->hertz != 0) AppendBounded(state_->log, {NowNs(), 0, 0});
+    if (state_->hertz != 0) AppendBounded(state_->log, {MonotonicNs(), 0, 0});
     state_->hertz = 0;
     state_->aborted = true;
     state_->ending = true;

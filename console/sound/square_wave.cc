@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "console/clock.h"
+
 namespace console {
 namespace {
-
-constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 
 // hertz / sampleRate of a cycle of 2^32, rounded; integers keep libm out of
 // the game's start-up.

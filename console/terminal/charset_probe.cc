@@ -9,17 +9,10 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "console/clock.h"
+
 namespace console {
 namespace {
-
-constexpr std::int64_t kNsPerMs = 1'000'000;
-constexpr std::int64_t kNsPerSecond = 1'000'000'000;
-
-std::int64_t MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
-}
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';

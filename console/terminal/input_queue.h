@@ -9,11 +9,9 @@
 #include <span>
 #include <vector>
 
-namespace console {
+#include "console/key.h"
 
-// With ISIG off the terminal sends these as bytes.
-inline constexpr std::uint8_t kBreakByte = 0x03;    // Ctrl+C
-inline constexpr std::uint8_t kSuspendByte = 0x1A;  // Ctrl+Z
+namespace console {
 
 class InputQueue {
  public:

@@ -14,24 +14,14 @@
 #include <cstring>
 #include <utility>
 
+#include "console/clock.h"
+
 namespace console {
 namespace {
 
-constexpr std::int64_t kNsPerMs = 1'000'000;
-constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 constexpr int kForegroundPollMs = 50;
 // One read's worth: the size of a terminal's own input buffer.
 constexpr std::size_t kReadBytes = 4096;
-
-std::int64_t ClockNs(clockid_t clock) {
-  timespec now{};
-  clock_gettime(clock, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
-}
-
-std::int64_t MonotonicNs() {
-  return ClockNs(CLOCK_MONOTONIC);
-}
 
 timespec ToTimespec(std::int64_t ns) {
   return {static_cast<time_t>(ns / kNsPerSecond), static_cast<long>(ns % kNsPerSecond)};
@@ -85,7 +75,7 @@ void TerminalConsole::AskCharset(Charset fromEnvironment) {
 
 // From the time of day in nanoseconds; the generator mixes in its reseed count.
 void TerminalConsole::ReseedFromClock() {
-  random_.Reseed(static_cast<std::uint64_t>(ClockNs(CLOCK_REALTIME)));
+  random_.Reseed(static_cast<std::uint64_t>(WallClockNs()));
 }
 
 // Looks at what came in before every key, so that Ctrl+C and Ctrl+Z overtake
@@ -189,8 +179,8 @@ void TerminalConsole::AwaitInput(std::optional<std::int64_t> timeoutNs) {
 // Until a pending sequence settles, or a held partial answer is no longer
 // the answer.
 std::optional<std::int64_t> TerminalConsole::InputTimeoutNs() const {
-  if (const std::optional<int> settleMs = decoder_.MillisecondsUntilSettled()) {
-    return *settleMs * kNsPerMs;
+  if (const std::optional<std::int64_t> settleNs = NanosecondsUntilSettled(decoder_)) {
+    return settleNs;
   }
   if (AwaitingProbeAnswer()) return answerDueNs_ - MonotonicNs();
   return std::nullopt;

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/clock.h"
 #include "console/console.h"
 #include "console/renderer.h"
 
@@ -39,12 +39,6 @@ HandlerRestore handlerRestore;
 std::atomic<int> handlerArmed{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-std::int64_t MonotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
-}
-
 enum class WriteStop { kDone, kWoken, kTimedOut, kFailed };
 
 // Writes data to a non-blocking descriptor until all of it is out, one of
@@ -63,7 +57,7 @@ WriteStop WriteOut(int fd, std::string_view& data, int wakeFd, int otherWakeFd, 
     if (errno == EINTR) continue;
     int waitMs = -1;
     if (timeoutMs >= 0) {
-      const std::int64_t now = MonotonicMs();
+      const std::int64_t now = MonotonicNs() / kNsPerMs;
       if (deadline < 0) deadline = now + timeoutMs;
       if (now >= deadline) return WriteStop::kTimedOut;
       waitMs = static_cast<int>(deadline - now);

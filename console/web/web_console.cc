@@ -5,7 +5,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cmath>
+
+#include "console/clock.h"
 
 // clang-format off
 EM_JS(void, wortfink_write, (const char* bytes, int size), {
@@ -21,22 +22,9 @@ EM_JS(void, wortfink_await_input, (double timeoutMs), {
   return Asyncify.handleSleep(function(wakeUp) { Module.page.awaitInput(timeoutMs, wakeUp); });
 });
 EM_JS(void, wortfink_drop_input, (), { Module.page.dropInput(); });
-EM_JS(double, wortfink_monotonic_ms, (), { return performance.now(); });
-EM_JS(double, wortfink_wall_clock_ms, (), { return Date.now(); });
 // clang-format on
 
 namespace console {
-namespace {
-
-constexpr std::int64_t kNsPerMs = 1'000'000;
-// Ctrl+Z: there is nothing to suspend to in a page.
-constexpr Key kSuspendKey = Key::Character(0x1A);
-
-std::int64_t MonotonicNs() {
-  return static_cast<std::int64_t>(std::llround(wortfink_monotonic_ms() * 1e6));
-}
-
-}  // namespace
 
 WebConsole::WebConsole(Speaker& speaker) : speaker_(speaker), decoderClockNs_(MonotonicNs()) {
   renderer_.Resize(kColumns, kRows);
@@ -52,10 +40,9 @@ void WebConsole::ToneOff() {
   speaker_.ToneOff(waits_.Mark(MonotonicNs()));
 }
 
-// The same reading as a terminal's CLOCK_REALTIME, to the millisecond.
+// From the time of day in nanoseconds; the generator mixes in its reseed count.
 void WebConsole::ReseedFromClock() {
-  random_.Reseed(static_cast<std::uint64_t>(std::llround(wortfink_wall_clock_ms())) *
-                 static_cast<std::uint64_t>(kNsPerMs));
+  random_.Reseed(static_cast<std::uint64_t>(WallClockNs()));
 }
 
 // Takes the page's input, lets a lone Esc settle and draws the frame while it
@@ -67,12 +54,11 @@ Key WebConsole::NextKey() {
     LetTimePass(decoder_, decoderClockNs_, MonotonicNs());
     if (const std::optional<Key> key = decoder_.Next()) {
       if (*key == Key::Break()) speaker_.Abort();
-      if (*key == kSuspendKey) continue;
+      if (*key == Key::Character(kSuspendByte)) continue;
       return *key;
     }
     Present();
-    const std::optional<int> settleMs = decoder_.MillisecondsUntilSettled();
-    AwaitInput(settleMs ? std::optional<std::int64_t>(*settleMs * kNsPerMs) : std::nullopt);
+    AwaitInput(NanosecondsUntilSettled(decoder_));
   }
 }
 

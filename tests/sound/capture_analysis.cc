@@ -7,6 +7,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "console/clock.h"
+
 namespace console::sound_check {
 namespace {
 
@@ -56,7 +58,6 @@ jingle::Timeline FinalMelody() {
 
 void ExpectStampsOnTimeline(std::span<const StampedNote> stamped,
                             const jingle::Timeline& timeline) {
-  constexpr std::int64_t kNsPerMs = 1'000'000;
   ASSERT_EQ(stamped.size(), timeline.notes.size()) << "notes stamped";
   ASSERT_FALSE(stamped.empty());
   const std::int64_t originNs = stamped[0].offNs - timeline.notes[0].endMs * kNsPerMs;
