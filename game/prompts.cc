@@ -118,12 +118,6 @@ constexpr std::string_view kIntroduction[] = {
     "           At The Beach, Colors, and At Home.",
 };
 
-void WriteLineAt(console::Console& console, int column, int row, std::string_view text) {
-  console.MoveCursor(column, row);
-  console.WriteText(text);
-  console.NewLine();
-}
-
 // Prompt screens open with the header and then write in light green.
 void OpenPromptScreen(console::Console& console, const words::HeaderLine& headerLine) {
   screens::ShowHeader(console, headerLine);
@@ -135,8 +129,8 @@ void OpenPromptScreen(console::Console& console, const words::HeaderLine& header
 char AskForKey(console::Console& console, const words::HeaderLine& headerLine,
                const KeyPrompt& prompt) {
   OpenPromptScreen(console, headerLine);
-  WriteLineAt(console, prompt.questionColumn, kQuestionRow, prompt.question);
-  WriteLineAt(console, prompt.requestColumn, kRequestRow, prompt.request);
+  screens::WriteLineAt(console, prompt.questionColumn, kQuestionRow, prompt.question);
+  screens::WriteLineAt(console, prompt.requestColumn, kRequestRow, prompt.request);
   return screens::ReadAcceptedKey(console, prompt.choice, prompt.keyColumn, kRequestRow);
 }
 
@@ -163,13 +157,13 @@ void RunSetupDialogue(console::Console& console, const words::HeaderLine& header
 // The makers' line and the introduction, then any key.
 void ShowOpeningScreen(console::Console& console, const words::HeaderLine& headerLine) {
   OpenPromptScreen(console, headerLine);
-  WriteLineAt(console, 1, 2, kMakersNotice);
+  screens::WriteLineAt(console, 1, 2, kMakersNotice);
   console.MoveCursor(1, 10);
   for (std::string_view line : kIntroduction) {
     console.WriteText(line);
     console.NewLine();
   }
-  WriteLineAt(console, 27, 20, "Press any key to continue.");
+  screens::WriteLineAt(console, 27, 20, "Press any key to continue.");
   console.MoveCursor(54, 20);
   console.ReadKeystroke();
 }
@@ -192,7 +186,7 @@ void AskPlayerName(console::Console& console, screens::PlayerNumber player,
   console.WriteInteger(player);
   console.WriteText(" AND PRESS ENTER OR RETURN.");
   console.NewLine();
-  WriteLineAt(console, 14, 12, "-->");
+  screens::WriteLineAt(console, 14, 12, "-->");
   console.MoveCursor(18, 12);
   names[player] = console.ReadTypedLine(static_cast<int>(screens::PlayerName::kMaxLength),
                                         screens::kLongestSpelledName);

@@ -154,9 +154,7 @@ void ShowFinalStandings(console::Console& console, PlayerCount playerCount, cons
     for (int k = 2; k <= playerCount; ++k) ShowEntryAt(console, ranking[k], 7 + 2 * k, ratingText);
   } else {
     SetPlayerColour(console, ranking[1].player);
-    console.MoveCursor(35, kLeaderRow);
-    console.WriteText("IT`S A TIE!");
-    console.NewLine();
+    WriteLineAt(console, 35, kLeaderRow, "IT`S A TIE!");
     for (int k = 1; k <= playerCount; ++k) ShowEntryAt(console, ranking[k], 9 + 2 * k, ratingText);
   }
 

@@ -1,6 +1,8 @@
 // The invalid-key loop every single-key prompt shares.
 #include "screens/key_prompt.h"
 
+#include "screens/screen_parts.h"
+
 namespace screens {
 namespace {
 
@@ -14,12 +16,6 @@ char ReadKeyAt(console::Console& console, const KeyChoice& choice, int column, i
 
 bool IsAccepted(const KeyChoice& choice, char key) {
   return choice.accepted.find(key) != std::string_view::npos;
-}
-
-void WriteLineAt(console::Console& console, int column, int row, std::string_view text) {
-  console.MoveCursor(column, row);
-  console.WriteText(text);
-  console.NewLine();
 }
 
 // The key written back after the lead, the verdict after it, and the retry

@@ -26,8 +26,8 @@ constexpr auto kAnswerLabels = [] {
 }();
 
 // Texts from column 10 of a row, then the line ends.
-void WriteLineAt(console::Console& console, int row, std::string_view first,
-                 std::string_view second = {}) {
+void WriteLineAtTextColumn(console::Console& console, int row, std::string_view first,
+                           std::string_view second = {}) {
   console.MoveCursor(kTextColumn, row);
   console.WriteText(first);
   console.WriteText(second);
@@ -42,10 +42,10 @@ std::int16_t AddPoints(std::int16_t score, std::int16_t points) {
 
 // The two prompt lines on rows 7 and 8, the answers A to C on rows 10 to 12.
 void ShowQuestion(console::Console& console, const words::QuestionRecord& question) {
-  WriteLineAt(console, kQuestionRow, "Q: ", question.prompt1);
-  WriteLineAt(console, kQuestionRow + 1, "   ", question.prompt2);
+  WriteLineAtTextColumn(console, kQuestionRow, "Q: ", question.prompt1);
+  WriteLineAtTextColumn(console, kQuestionRow + 1, "   ", question.prompt2);
   for (int i = 1; i <= 3; ++i) {
-    WriteLineAt(console, kFirstAnswerRow + i - 1, kAnswerLabels[i], question.answers[i]);
+    WriteLineAtTextColumn(console, kFirstAnswerRow + i - 1, kAnswerLabels[i], question.answers[i]);
   }
 }
 
@@ -64,7 +64,7 @@ constexpr KeyChoice kAnswerChoice = {
 
 // Reads keys until one is A, B or C (either case), then clears the prompt row.
 char ReadAnswer(console::Console& console) {
-  WriteLineAt(console, kPromptRow, "PLEASE SELECT ANSWER A, B, OR C.");
+  WriteLineAtTextColumn(console, kPromptRow, "PLEASE SELECT ANSWER A, B, OR C.");
   const char key = ReadAcceptedKey(console, kAnswerChoice, 43, kPromptRow);
   console.MoveCursor(kTextColumn, kPromptRow);
   console.ClearToLineEnd();
@@ -74,7 +74,7 @@ char ReadAnswer(console::Console& console) {
 // Rows 17 to 19: a line for each offered word, saying what it means.
 void ShowExplanations(console::Console& console, const words::QuestionRecord& question) {
   for (int i = 1; i <= 3; ++i) {
-    WriteLineAt(console, kFirstExplanationRow + i - 1, question.explanations[i]);
+    WriteLineAtTextColumn(console, kFirstExplanationRow + i - 1, question.explanations[i]);
   }
 }
 

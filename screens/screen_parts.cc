@@ -43,9 +43,7 @@ void WriteName(console::Console& console, std::string_view name) {
 void ShowHeader(console::Console& console, std::string_view headerLine) {
   console.ClearScreen();
   console.SetTextColour(kHeaderColour);
-  console.MoveCursor(1, 1);
-  console.WriteText(headerLine);
-  console.NewLine();
+  WriteLineAt(console, 1, 1, headerLine);
 }
 
 void ShowPlayerAndScore(console::Console& console, int player, std::string_view name,
@@ -62,11 +60,15 @@ void ShowPlayerAndScore(console::Console& console, int player, std::string_view 
   console.NewLine();
 }
 
+void WriteLineAt(console::Console& console, int column, int row, std::string_view text) {
+  console.MoveCursor(column, row);
+  console.WriteText(text);
+  console.NewLine();
+}
+
 // The cursor waits one blank after the text.
 void WaitForAnyKey(console::Console& console, int column, int row) {
-  console.MoveCursor(column, row);
-  console.WriteText(kPressAnyKey);
-  console.NewLine();
+  WriteLineAt(console, column, row, kPressAnyKey);
   console.MoveCursor(column + static_cast<int>(kPressAnyKey.size()) + 1, row);
   console.ReadKeystroke();
 }

@@ -1,5 +1,5 @@
 // The pieces every screen is built from: the colours of players and point
-// values, the header, the player's row and the continue wait.
+// values, the header, the player's row, a line of text and the continue wait.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,8 @@ void WriteName(console::Console& console, std::string_view name);
 // "PLAYER p : name" from column 6 and "SCORE : s" from column 56.
 void ShowPlayerAndScore(console::Console& console, int player, std::string_view name,
                         std::int16_t score);
+// Text from column, row in the current colour, then the line ends.
+void WriteLineAt(console::Console& console, int column, int row, std::string_view text);
 // "PRESS ANY KEY TO CONTINUE." at column, row in the current colour, then one
 // key read with the cursor one blank after the text; the key is not used.
 void WaitForAnyKey(console::Console& console, int column, int row);
