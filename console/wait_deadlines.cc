@@ -11,24 +11,12 @@ std::int64_t WaitDeadlines::Next(std::int64_t nowNs, int milliseconds) {
   return lastNs_;
 }
 
-std::int64_t WaitDeadlines::Mark(std::int64_t nowNs) {
-  if (const auto deadline = Following(nowNs)) return *deadline;
+std::optional<std::int64_t> WaitDeadlines::ToneAt(std::int64_t nowNs) {
+  if (afterWait_ && Follows(nowNs)) return lastNs_;
   lastNs_ = nowNs;
   chained_ = true;
   afterWait_ = false;
-  return nowNs;
-}
-
-std::optional<std::int64_t> WaitDeadlines::Following(std::int64_t nowNs) const {
-  if (!afterWait_ || !Follows(nowNs)) return std::nullopt;
-  return lastNs_;
-}
-
-std::optional<std::int64_t> WaitDeadlines::ToneAt(std::int64_t nowNs) {
-  const bool follows = Following(nowNs).has_value();
-  const std::int64_t at = Mark(nowNs);
-  if (!follows) return std::nullopt;
-  return at;
+  return std::nullopt;
 }
 
 }  // namespace console

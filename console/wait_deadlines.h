@@ -1,9 +1,10 @@
-// Where each wait's deadline lies, on a backend's wait clock. A wait that
-// directly follows another (no key read in between, the previous deadline at
-// most the slack past) runs from that deadline, so a melody's notes start at
-// their table's times instead of adding up every wait's overshoot; any other
-// wait runs from now. A tone change that directly follows a wait sounds at
-// its deadline (see ToneTime in console/speaker.h).
+// Where each wait's deadline lies, on the console's wait clock (MonotonicNs
+// in console/clock.h). A wait that directly follows another (no key read in
+// between, the previous deadline at most the slack past) runs from that
+// deadline, so a melody's notes start at their table's times instead of
+// adding up every wait's overshoot; any other wait runs from now. A tone
+// change that directly follows a wait sounds at its deadline (see ToneTime
+// in console/speaker.h).
 #pragma once
 
 #include <cstdint>
@@ -22,15 +23,10 @@ class WaitDeadlines {
 
   // The deadline of a wait of milliseconds that begins at nowNs.
   std::int64_t Next(std::int64_t nowNs, int milliseconds);
-  // The deadline of the wait that something happening at nowNs directly
-  // follows (what the next wait would chain from); empty when there is none.
-  std::optional<std::int64_t> Following(std::int64_t nowNs) const;
-  // When something that happens at nowNs (a tone change) takes effect: the
-  // deadline it directly follows, or else nowNs, from which the next wait
-  // then runs, so that a note that starts a melody lasts its time too.
-  std::int64_t Mark(std::int64_t nowNs);
-  // Mark as a ToneTime: the deadline a tone change made at nowNs directly
-  // follows, or empty when it follows no wait and sounds now.
+  // When a tone change made at nowNs sounds, as a ToneTime: the deadline of
+  // the wait it directly follows, or empty for now when it follows none;
+  // the next wait then runs from nowNs, so that a note that starts a melody
+  // lasts its time too.
   std::optional<std::int64_t> ToneAt(std::int64_t nowNs);
   // Something else blocked (a key read, a stop): the next wait runs from now.
   void Forget() { chained_ = false; }
@@ -40,7 +36,7 @@ class WaitDeadlines {
 
   std::int64_t slackNs_;
   bool chained_ = false;
-  bool afterWait_ = false;  // lastNs_ is a wait's deadline, not a mark's own time
+  bool afterWait_ = false;  // lastNs_ is a wait's deadline, not a tone change's own time
   std::int64_t lastNs_ = 0;
 };
 

@@ -40,28 +40,17 @@ TEST(WaitDeadlinesTest, WaitsThatFollowEachOtherChainFromTheLastDeadline) {
 
 // A tone change carries the deadline it directly follows, and only within
 // the slack the next wait would chain in; a backend may widen the slack.
-TEST(WaitDeadlinesTest, FollowingNamesTheDeadlineTheNextWaitWouldChainFrom) {
+TEST(WaitDeadlinesTest, AToneChangeFollowsAWaitOnlyWithinTheBackendsSlack) {
   constexpr std::int64_t kMs = 1'000'000;
   console::WaitDeadlines waits(20 * kMs);
-  EXPECT_EQ(waits.Following(0), std::nullopt) << "no wait yet";
+  EXPECT_EQ(waits.ToneAt(0), std::nullopt) << "no wait yet";
   waits.Next(1000 * kMs, 250);
-  EXPECT_EQ(waits.Following(1250 * kMs + 19 * kMs), 1250 * kMs);
-  EXPECT_EQ(waits.Following(1250 * kMs + 20 * kMs + 1), std::nullopt) << "past the slack";
+  EXPECT_EQ(waits.ToneAt(1250 * kMs + 19 * kMs), 1250 * kMs);
   EXPECT_EQ(waits.Next(1250 * kMs + 20 * kMs, 1), 1251 * kMs) << "the slack chains waits too";
+  EXPECT_EQ(waits.ToneAt(1251 * kMs + 20 * kMs + 1), std::nullopt) << "past the slack";
+  waits.Next(1300 * kMs, 10);
   waits.Forget();
-  EXPECT_EQ(waits.Following(1251 * kMs), std::nullopt) << "a key read in between";
-}
-
-// A tone change marks the chain: after a wait it takes that wait's deadline,
-// after a key read it starts a chain of its own at its own time.
-TEST(WaitDeadlinesTest, AMarkTakesTheDeadlineItFollowsOrStartsAChain) {
-  constexpr std::int64_t kMs = 1'000'000;
-  console::WaitDeadlines waits;
-  EXPECT_EQ(waits.Mark(500 * kMs), 500 * kMs) << "no wait before it";
-  EXPECT_EQ(waits.Next(500 * kMs + kMs / 2, 250), 750 * kMs) << "the wait runs from the mark";
-  EXPECT_EQ(waits.Mark(750 * kMs + kMs), 750 * kMs) << "late after the wait: its deadline";
-  waits.Forget();
-  EXPECT_EQ(waits.Mark(900 * kMs), 900 * kMs) << "after a key read: its own time";
+  EXPECT_EQ(waits.ToneAt(1310 * kMs), std::nullopt) << "a key read in between";
 }
 
 // The melody's steps as the terminal console takes them: a tone change

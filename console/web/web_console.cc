@@ -25,19 +25,30 @@ EM_JS(void, wortfink_drop_input, (), { Module.page.dropInput(); });
 // clang-format on
 
 namespace console {
+namespace {
+
+// A tone change that directly follows a wait sounds at that wait's deadline;
+// any other at the time read here, from which the waits after it count. The
+// page's speaker would read the page's clock again, later, and cut the first
+// note short: so the page names that time, where the terminal's speaker,
+// reading the same clock at once, takes "now".
+ToneTime ToneTimeNamingNow(WaitDeadlines& waits) {
+  const std::int64_t now = MonotonicNs();
+  return waits.ToneAt(now).value_or(now);
+}
+
+}  // namespace
 
 WebConsole::WebConsole(Speaker& speaker) : speaker_(speaker), decoderClockNs_(MonotonicNs()) {
   renderer_.Resize(kColumns, kRows);
 }
 
-// A tone change that directly follows a wait sounds at that wait's
-// deadline; any other sounds now, and the waits after it count from then.
 void WebConsole::ToneOn(int hertz) {
-  speaker_.ToneOn(hertz, waits_.Mark(MonotonicNs()));
+  speaker_.ToneOn(hertz, ToneTimeNamingNow(waits_));
 }
 
 void WebConsole::ToneOff() {
-  speaker_.ToneOff(waits_.Mark(MonotonicNs()));
+  speaker_.ToneOff(ToneTimeNamingNow(waits_));
 }
 
 // From the time of day in nanoseconds; the generator mixes in its reseed count.
