@@ -8,14 +8,14 @@
 namespace console {
 
 // When a tone change should sound: the deadline, in nanoseconds of the
-// console's wait clock (MonotonicNs, console/clock.h), of the
-// wait the change directly follows; empty for "now", when it follows no wait
-// (a key read, or nothing yet). "Directly" means nothing else blocked in
-// between and the call comes within the console's chain slack after that
-// deadline (see WaitDeadlines), so a named time always lies a little in the
-// past. A speaker sounds the change at that time, so that a melody's notes
-// sound on their table's grid however late the calls themselves run; one
-// that cannot place a change that late sounds it as soon as it can.
+// console's wait clock (MonotonicNs, console/clock.h), of the wait the change
+// directly follows; empty for "now", when it follows no wait (a key read, or
+// nothing yet). "Directly" means nothing else blocked in between and the call
+// comes within the console's chain slack after that deadline (see
+// WaitDeadlines), so a named time always lies a little in the past. A speaker
+// sounds the change at that time, so that a melody's notes sound on their
+// table's grid however late the calls themselves run; one that cannot place
+// a change that late sounds it as soon as it can.
 using ToneTime = std::optional<std::int64_t>;
 
 class Speaker {
