@@ -5,6 +5,7 @@ TEST_BUILD ?= build-test
 JOBS       ?= $(shell nproc)
 WEB_BUILD  ?= build-web
 PORT       ?= 8080
+HOST       ?= 127.0.0.1
 
 # cmake --build runs make again below this one: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
@@ -107,7 +108,8 @@ screenshots: all web
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
 
-# The browser build: build-web/wortfink.html, one self-contained page.
+# The browser build: build-web/wortfink.html, one self-contained page, and
+# build-web/site/, the folder to upload to a web server.
 # emcc's optimiser needs Debian's acorn module, which a Node from elsewhere
 # finds only through NODE_PATH.
 WEB_ENV    = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
@@ -120,6 +122,7 @@ web:
 	  -DWORTFINK_WERROR=$(WEB_WERROR) >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# Serves build-web/ on 127.0.0.1 (PORT, default 8080) and prints the URL.
+# Serves build-web/site/ on HOST (default 127.0.0.1) and PORT (default
+# 8080), with the headers of its _headers file, and prints the URL.
 web-run: web
-	python3 web/serve.py $(WEB_BUILD) $(PORT)
+	python3 web/serve.py --host $(HOST) $(WEB_BUILD)/site $(PORT)

@@ -1,19 +1,25 @@
 // The browser figures of make bench, as Markdown, the page against a
 // reference page that holds the same terminal and page script with no game:
-// the page's size, the time to the opening screen, key to screen, and the
-// CPU used while the game waits for a key.
+// the sizes of the page and of the site folder, the time to the opening
+// screen (also with the CPU slowed 4x, from disk and from a server, the
+// site's first visit and its repeat visits from its service worker), key to
+// screen, and the CPU used while the game waits for a key.
 // Usage: node web_bench.js WEB_BUILD_DIR SOURCE_DIR
 "use strict";
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const zlib = require("zlib");
-const {execFileSync} = require("child_process");
+const {execFileSync, spawn} = require("child_process");
+const readline = require("readline");
 
 const [webBuild, source] = process.argv.slice(2).map((p) => path.resolve(p));
 const {launch} = require(path.join(source, "tests/web/chromium.js"));
 const kPage = path.join(webBuild, "wortfink.html");
-const kRuns = 15;
+const kSite = path.join(webBuild, "site");
+const kRuns = Number(process.env.WORTFINK_BENCH_RUNS || 15);
+// As Chromium's DevTools slow a mid-range phone.
+const kThrottle = 4;
 const kKeys = 25;
 const kIdleSeconds = 10;
 const kIdleRuns = 3;
@@ -70,8 +76,12 @@ function percentile(values, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
 }
 
-async function open(browser, url) {
+async function open(browser, url, {throttle = 1} = {}) {
   const page = await browser.newPage();
+  if (throttle > 1) {
+    const session = await page.createCDPSession();
+    await session.send("Emulation.setCPUThrottlingRate", {rate: throttle});
+  }
   await page.setViewport({width: 1024, height: 720});
   await page.evaluateOnNewDocument(probes);
   await page.goto(url);
@@ -91,6 +101,69 @@ function writeReference(dir, opening) {
     `XTERM_JS=${xterm}/lib/xterm.js`, `WEB_AUDIO_JS=${source}/console/web/web_audio.js`,
     `WEB_PAGE_JS=${source}/console/web/web_page.js`, `OPENING_JS=${openingJs}`]);
   return reference;
+}
+
+// web/serve.py on a folder, as make web-run starts it; resolves to
+// {url, stop}.
+function serve(folder) {
+  const server = spawn("python3", [path.join(source, "web/serve.py"), folder, "0"],
+                       {stdio: ["ignore", "pipe", "ignore"]});
+  return new Promise((resolve, reject) => {
+    readline.createInterface({input: server.stdout}).once("line", (line) => {
+      const match = /^Wortfink: (http:\/\/\S+)$/.exec(line);
+      if (!match) return reject(new Error(`serve.py: ${line}`));
+      resolve({url: match[1], stop: () => server.kill()});
+    });
+    server.once("error", reject);
+  });
+}
+
+// Time to the opening screen drawn, in a fresh profile each time (an empty
+// cache, no service worker yet).
+async function firstVisit(browser, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await open(context, url, {throttle: kThrottle});
+    return await page.evaluate(() => window.wortfinkBench.drawnAt);
+  } finally {
+    await context.close();
+  }
+}
+
+// A profile that has visited the site once, its service worker in charge;
+// visit() resolves to the time to the opening screen drawn of one more visit.
+async function returningVisitor(browser, url) {
+  const context = await browser.createBrowserContext();
+  const first = await open(context, url);
+  await first.evaluate(() => navigator.serviceWorker.ready.then((r) => new Promise((resolve) => {
+    if (r.active.state === "activated") return resolve();
+    r.active.addEventListener("statechange", () => r.active.state === "activated" && resolve());
+  })));
+  await first.close();
+  const visit = async () => {
+    const page = await open(context, url, {throttle: kThrottle});
+    try {
+      if (!await page.evaluate(() => navigator.serviceWorker.controller !== null)) {
+        throw new Error("a repeat visit not served by the service worker");
+      }
+      return await page.evaluate(() => window.wortfinkBench.drawnAt);
+    } finally {
+      await page.close();
+    }
+  };
+  return {visit, close: () => context.close()};
+}
+
+// Each of the site's files gzipped on its own, as a server compresses them.
+function siteSizes() {
+  let raw = 0;
+  let gzipped = 0;
+  for (const name of fs.readdirSync(kSite)) {
+    const bytes = fs.readFileSync(path.join(kSite, name));
+    raw += bytes.length;
+    gzipped += zlib.gzipSync(bytes, {level: 9}).length;
+  }
+  return {raw, gzipped};
 }
 
 // CPU seconds of the browser's processes (utime + stime of every process
@@ -188,6 +261,9 @@ async function main() {
                 `${goal(html.length <= 1.5e6, "at most 1.5 MB")} |`);
     console.log(`| size, gzipped | ${(gzipped / 1e3).toFixed(0)} KB | | ` +
                 `${goal(gzipped <= 500e3, "at most 500 KB")} |`);
+    const site = siteSizes();
+    console.log(`| site/ folder, raw (each file gzipped) | ${(site.raw / 1e3).toFixed(0)} KB ` +
+                `(${(site.gzipped / 1e3).toFixed(0)} KB) | | |`);
 
     const first = await open(chromium.browser, `file://${kPage}`);
     const opening = await first.evaluate(() => window.wortfinkBench.written);
@@ -206,6 +282,53 @@ async function main() {
     console.log(`| navigation to opening screen drawn, median of ${kRuns} | ` +
                 `${median(drawn.page).toFixed(0)} ms | ${median(drawn.reference).toFixed(0)} ms | ` +
                 `${goal(ratio <= 1.5, `at most 1.5x (${ratio.toFixed(2)}x)`)} |`);
+
+    const slowed = {page: [], reference: []};
+    for (let run = 0; run < kRuns; ++run) {
+      for (const [name, url] of [["page", `file://${kPage}`], ["reference", reference]]) {
+        const page = await open(chromium.browser, url, {throttle: kThrottle});
+        slowed[name].push(await page.evaluate(() => window.wortfinkBench.drawnAt));
+        await page.close();
+      }
+    }
+    const slowedRatio = median(slowed.page) / median(slowed.reference);
+    console.log(`| the same with the CPU slowed ${kThrottle}x | ${median(slowed.page).toFixed(0)} ms | ` +
+                `${median(slowed.reference).toFixed(0)} ms | ` +
+                `${goal(slowedRatio <= 1.2, `at most 1.2x (${slowedRatio.toFixed(2)}x)`)} |`);
+
+    // The site and the reference page, each from its own web/serve.py.
+    const referenceSite = path.join(dir, "reference-site");
+    fs.mkdirSync(referenceSite);
+    fs.copyFileSync(reference.slice("file://".length), path.join(referenceSite, "index.html"));
+    const servers = [await serve(kSite), await serve(referenceSite)];
+    try {
+      const [siteUrl, referenceUrl] = servers.map((server) => server.url);
+      // In turn, so that the three meet the same load of the machine.
+      const visits = {site: [], reference: [], repeat: []};
+      const returning = await returningVisitor(chromium.browser, siteUrl);
+      try {
+        for (let run = 0; run < kRuns; ++run) {
+          visits.site.push(await firstVisit(chromium.browser, siteUrl));
+          visits.reference.push(await firstVisit(chromium.browser, referenceUrl));
+          visits.repeat.push(await returning.visit());
+        }
+      } finally {
+        await returning.close();
+      }
+      const firstRatio = median(visits.site) / median(visits.reference);
+      console.log(`| site/ from make web-run, first visit, CPU slowed ${kThrottle}x, median of ` +
+                  `${kRuns} | ${median(visits.site).toFixed(0)} ms | ` +
+                  `${median(visits.reference).toFixed(0)} ms | ` +
+                  `${goal(firstRatio <= 1.2, `at most 1.2x (${firstRatio.toFixed(2)}x)`)} |`);
+      const repeat = visits.repeat;
+      const repeatRatio = median(repeat) / median(visits.site);
+      console.log(`| site/, repeat visit from its service worker, CPU slowed ${kThrottle}x, ` +
+                  `median of ${kRuns} | ${median(repeat).toFixed(0)} ms | | ` +
+                  `${goal(repeatRatio <= 0.7, `at most 0.7x the first visit ` +
+                          `(${repeatRatio.toFixed(2)}x)`)} |`);
+    } finally {
+      servers.forEach((server) => server.stop());
+    }
 
     const keys = await keyLatencies(chromium.browser, `file://${kPage}`, true);
     const echoed = await keyLatencies(chromium.browser, reference, false);

@@ -26,9 +26,10 @@ SOUND_LIVE_PACKAGES="pulseaudio pulseaudio-utils libasound2-plugins"
 # tools/fresh-debian-check: builds the minimal chroot it tests in.
 FRESH_DEBIAN_CHECK_PACKAGES="mmdebstrap"
 # The browser build: Emscripten (with Debian's Node and the acorn module its
-# optimiser needs) and npm for the page's terminal library. A Node installed
-# from elsewhere may bring its own npm, which then stands in for Debian's.
-WEB_PACKAGES="emscripten node-acorn python3"
+# optimiser needs), npm for the page's terminal library, and PIL with a font
+# to draw the site's icons. A Node installed from elsewhere may bring its own
+# npm, which then stands in for Debian's.
+WEB_PACKAGES="emscripten node-acorn python3 python3-pil fonts-dejavu-core"
 command -v npm >/dev/null 2>&1 || WEB_PACKAGES="$WEB_PACKAGES npm"
 # The browser tests: headless Chromium and a font with every glyph the game sends.
 BROWSER_PACKAGES="chromium fonts-dejavu-core"

@@ -87,7 +87,10 @@ registerProcessor("${kProcessorName}", WortfinkSquareWaveProcessor);`;
   const kPendingCapacity = 256;
 
   class Audio {
-    constructor() {
+    // workletUrl: the processor as a file of the page's origin (as a site
+    // under a Content-Security-Policy needs it); null: made here.
+    constructor(workletUrl = null) {
+      this.workletUrl = workletUrl;
       this.context = null;
       this.post = null;  // sends a change to the wave; null until the wave is made
       this.running = false;  // tone changes can be placed on the audio clock
@@ -154,9 +157,9 @@ registerProcessor("${kProcessorName}", WortfinkSquareWaveProcessor);`;
     }
 
     // A page opened from a file has no origin a blob: URL could share, so
-    // the processor comes as a data: URL.
+    // without a file the processor comes as a data: URL.
     async startWorklet(context) {
-      await context.audioWorklet.addModule(
+      await context.audioWorklet.addModule(this.workletUrl ||
           `data:text/javascript;charset=utf-8,${encodeURIComponent(processorSource())}`);
       const node = new AudioWorkletNode(
           context, kProcessorName, {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1]});
@@ -222,6 +225,11 @@ registerProcessor("${kProcessorName}", WortfinkSquareWaveProcessor);`;
     silence() {
       this.pending.length = 0;
       if (this.post) this.post({silence: true});
+    }
+
+    // The processor's source, for the build to write as a file.
+    static processorSource() {
+      return processorSource();
     }
   }
 

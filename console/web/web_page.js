@@ -22,7 +22,8 @@ const WortfinkPage = (() => {
   const kBreak = 3;
 
   class Page {
-    constructor(screenElement, endElement) {
+    // options.workletUrl: where the audio's processor is (see WortfinkAudio).
+    constructor(screenElement, endElement, options = {}) {
       this.endElement = endElement;
       this.input = new Uint8Array(kInputCapacity);
       this.inputHead = 0;  // the next byte to read
@@ -31,7 +32,7 @@ const WortfinkPage = (() => {
       this.wakeTimer = 0;
       this.ended = false;
       this.encoder = new TextEncoder();
-      this.audio = new WortfinkAudio();
+      this.audio = new WortfinkAudio(options.workletUrl);
       this.terminal = new Terminal({
         cols: 80, rows: 25, scrollback: 0, fontFamily: kFonts, fontSize: 20, lineHeight: 1,
         cursorBlink: false, cursorStyle: "block", cursorInactiveStyle: "block",

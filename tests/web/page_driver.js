@@ -2,11 +2,12 @@
 // a line on stdin, answers one JSON line on stdout. The browser is closed
 // when stdin closes, so a test that dies leaves nothing running.
 //
-// Commands: {op: "open", url, clockMs?, recordAudio?, noAudioWorklet?, refuseAudio?,
-//                        crashable?}
+// Commands: {op: "open", url, clockMs?, recordAudio?, meterAudio?, noAudioWorklet?,
+//                        refuseAudio?, crashable?}
 //           {op: "screen"} {op: "type", text} {op: "press", key}
 //           {op: "click", selector} {op: "eval", expression} {op: "audio"}
 //           {op: "metrics"} {op: "screenshot", path, width, height}
+//           {op: "problems"} {op: "installability"} {op: "reload"}
 "use strict";
 const readline = require("readline");
 const {launch} = require("./chromium");
@@ -103,6 +104,30 @@ function pageHooks(options) {
       return result;
     };
   }
+  if (options.meterAudio) {
+    // The loudest sample sent to the output, read by an analyser beside
+    // it: a page under a Content-Security-Policy can load no recorder.
+    window.wortfinkPeak = 0;
+    const connect = AudioNode.prototype.connect;
+    AudioNode.prototype.connect = function(target, ...rest) {
+      const result = connect.call(this, target, ...rest);
+      if (target instanceof AudioDestinationNode) {
+        const analyser = this.context.createAnalyser();
+        analyser.fftSize = 2048;
+        connect.call(this, analyser);
+        const samples = new Float32Array(analyser.fftSize);
+        setInterval(() => {
+          analyser.getFloatTimeDomainData(samples);
+          for (const value of samples) window.wortfinkPeak = Math.max(window.wortfinkPeak, Math.abs(value));
+        }, 10);
+      }
+      return result;
+    };
+  }
+  // What a Content-Security-Policy blocked.
+  document.addEventListener("securitypolicyviolation", (event) => {
+    console.error(`blocked by the policy: ${event.violatedDirective} ${event.blockedURI}`);
+  });
   if (options.crashable) {
     // window.wortfinkSpoil() fills the program's static data and stack with
     // 0xff (the heap, where a suspended program keeps its place, is left),
@@ -153,12 +178,29 @@ async function main() {
   let page = null;
   const errors = [];
   const messages = [];
+  // Every error and warning the page's console shows: the page's own, and
+  // the browser's about it (a blocked load, a failed request, a deprecation).
+  const problems = [];
   const commands = {
     async open({url, width = 1024, height = 720, ...options}) {
       chromium = chromium || await launch();
       page = await chromium.browser.newPage();
       page.on("pageerror", (error) => errors.push(String(error)));
-      page.on("console", (message) => messages.push(message.text()));
+      page.on("console", (message) => {
+        messages.push(message.text());
+        if (["error", "warn", "warning", "assert"].includes(message.type())) {
+          problems.push(`${message.type()}: ${message.text()}`);
+        }
+      });
+      page.on("pageerror", (error) => problems.push(`uncaught: ${error}`));
+      const session = await page.createCDPSession();
+      session.on("Log.entryAdded", ({entry}) => {
+        if (["error", "warning"].includes(entry.level)) {
+          problems.push(`${entry.level} (${entry.source}): ${entry.text} ${entry.url || ""}`);
+        }
+      });
+      await session.send("Log.enable");
+      page.wortfinkSession = session;
       await page.setViewport({width, height});
       await page.evaluateOnNewDocument(pageHooks, options);
       await page.goto(url);
@@ -181,6 +223,14 @@ async function main() {
     audio: () => page.evaluate(recordedAudio),
     metrics: () => page.metrics(),
     errors: () => errors,
+    problems: () => problems,
+    // Why Chromium would not offer to install the page: [] when it would.
+    async installability() {
+      const {installabilityErrors} = await page.wortfinkSession.send("Page.getInstallabilityErrors");
+      const {errors: manifestErrors} = await page.wortfinkSession.send("Page.getAppManifest");
+      return [...installabilityErrors.map((e) => e.errorId), ...manifestErrors.map((e) => e.message)];
+    },
+    reload: () => page.reload({waitUntil: "load"}).then(() => ({})),
     messages: () => messages,
     screenshot: ({path: file}) => page.screenshot({path: file}),
   };

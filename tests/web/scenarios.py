@@ -6,10 +6,13 @@ Usage: scenarios.py NAME   (ctest runs each by name; the environment names
 the web build tree, the terminal binary, the clock preload and the melody
 timeline helper)
 """
+import contextlib
 import os
+import shutil
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 
 from browser import Browser, dos_colour
@@ -21,6 +24,8 @@ from terminal import Terminal  # noqa: E402
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 WEB_BUILD = os.environ.get("WORTFINK_WEB_BUILD", os.path.join(SOURCE, "build-web"))
 PAGE = os.path.join(WEB_BUILD, "wortfink.html")
+SITE = os.path.join(WEB_BUILD, "site")
+SERVE = os.path.join(SOURCE, "web", "serve.py")
 NODE_MODULES = os.path.join(WEB_BUILD, "npm", "node_modules")
 # A clock reading in whole milliseconds, which both builds can be given.
 CLOCK_MS = 1_767_225_600_123
@@ -70,33 +75,118 @@ def whole_game_from_a_file():
         g.count_prompt()
 
 
-@scenario
-def served_by_web_run():
-    """The page from the server make web-run starts, up to the first board."""
-    server = subprocess.Popen([sys.executable, os.path.join(SOURCE, "web", "serve.py"), WEB_BUILD,
-                               "0"], stdout=subprocess.PIPE, text=True)
+@contextlib.contextmanager
+def web_run(folder=SITE):
+    """The server make web-run starts, on a free port; yields its address."""
+    server = subprocess.Popen([sys.executable, SERVE, folder, "0"], stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True)
     try:
         line = server.stdout.readline()
         assert line.startswith("Wortfink: http://127.0.0.1:"), line
-        with browser(url=line.split(" ", 1)[1].strip()) as b:
-            g = Game(b)
-            g.setup(["Ida"])
-            g.board(1, "Ida", 0, 1)
-            check_no_page_errors(b)
+        yield line.split(" ", 1)[1].strip()
     finally:
         server.terminate()
         server.wait()
+
+
+@scenario
+def served_by_web_run():
+    """The site from the server make web-run starts, up to the first board."""
+    with web_run() as url, browser(url=url) as b:
+        g = Game(b)
+        g.setup(["Ida"])
+        g.board(1, "Ida", 0, 1)
+        check_no_page_errors(b)
     # A second server on the same port cannot listen: one line says why.
     with socket.socket() as taken:
         taken.bind(("127.0.0.1", 0))
         taken.listen()
         port = taken.getsockname()[1]
-        second = subprocess.run([sys.executable, os.path.join(SOURCE, "web", "serve.py"),
-                                 WEB_BUILD, str(port)], capture_output=True, text=True, timeout=30)
+        second = subprocess.run([sys.executable, SERVE, SITE, str(port)], capture_output=True,
+                                text=True, timeout=30)
     assert second.returncode == 1, second
     assert second.stderr.splitlines() == [
         "Wortfink: cannot serve on 127.0.0.1:%d: Address already in use "
         "(choose another with PORT=)" % port], second.stderr
+
+
+def play_to_the_end(b, name):
+    """A whole game of one player from the opening screen to the page's
+    line under the screen."""
+    g = Game(b)
+    g.setup([name])
+    scores = g.play([name], rule=lambda player, round_: round_ % 2 == 0)
+    g.final_standings_one(name, scores[0])
+    b.keys(" ")
+    g.play_again_prompt()
+    b.keys("n")
+    end = b.wait_end()
+    assert end.startswith("The game has ended."), end
+
+
+@scenario
+def site_installable_and_offline():
+    """The site from make web-run passes Chromium's installability check;
+    after that one visit the server stops, and a reload brings the opening
+    screen back from the service worker's cache and plays a whole game."""
+    with Browser(NODE_MODULES) as b:
+        with web_run() as url:
+            b.open(url)
+            Game(b).opening()
+            b.poll(lambda: b.evaluate(
+                "navigator.serviceWorker.ready.then((r) => !!r.active && "
+                "r.active.state === 'activated')"), "the service worker to take over")
+            b.poll(lambda: b.call("installability") == [], "an installable page", deadline=10)
+        port = int(url.rstrip("/").rsplit(":", 1)[1])
+        with socket.socket() as probe:
+            assert probe.connect_ex(("127.0.0.1", port)) != 0, "the server still answers"
+        b.call("reload")
+        assert b.evaluate("navigator.serviceWorker.controller !== null"), "not from the cache"
+        play_to_the_end(b, "Offline Olga")
+        check_no_page_errors(b)
+
+
+def check_plays_with_sound_and_no_problems(url):
+    """Sound on, a right answer: its phrase sounds at the wave's level, and
+    nothing the page or the browser says about it is an error or warning."""
+    with browser(url=url, meterAudio=True) as b:
+        g = Game(b)
+        g.setup(["Uwe"], sound="y")
+        g.board(1, "Uwe", 0, 1)
+        b.keys("1")
+        right = g.question(1, "Uwe", 0)
+        b.keys(right)
+        g.verdict(1, "Uwe", 0, right, right)
+        b.keys(" ")
+        g.board(1, "Uwe", g.points, 2)
+        problems = b.call("problems")
+        assert not problems, "%s: %s" % (url, problems)
+        peak = b.evaluate("window.wortfinkPeak")
+        assert 0.2 < peak < 0.3, "peak %.2f: not the wave's level" % peak
+        return b.evaluate("""new Promise((resolve) => {
+          document.addEventListener("securitypolicyviolation", () => resolve(true));
+          const script = document.createElement("script");
+          script.textContent = "window.wortfinkInline = true";
+          document.body.append(script);
+          setTimeout(() => resolve(false), 1000);
+        })""")
+
+
+@scenario
+def plays_with_sound_and_a_clean_console_everywhere():
+    """The single file from disk, the site from make web-run (which sends the
+    folder's _headers, its Content-Security-Policy among them), and the site
+    from a host that sends no such header (the page's <meta> line alone):
+    each plays with sound and logs no error or warning. Both forms of the
+    site's policy are in force: an inline script is refused."""
+    assert not check_plays_with_sound_and_no_problems(page_url())
+    with web_run() as url:
+        assert check_plays_with_sound_and_no_problems(url), "the policy let an inline script run"
+    with tempfile.TemporaryDirectory() as plain:
+        folder = os.path.join(plain, "site")
+        shutil.copytree(SITE, folder, ignore=shutil.ignore_patterns("_headers"))
+        with web_run(folder) as url:
+            assert check_plays_with_sound_and_no_problems(url), "the <meta> policy is not in force"
 
 
 class Mirror:
