@@ -6,6 +6,7 @@
 //  - the site (--site): each block of scripts becomes one file beside
 //    index.html, named after its first script (so that a visit waits for
 //    fewer requests, and each script keeps the strictness of its block),
+//    deferred unless it is in the head,
 //    the wasm is copied beside it for the program's loader to fetch, and
 //    the styles stay inline. The folder gets the files listed
 //    with --file, a service worker that keeps all of them, and the
@@ -69,7 +70,8 @@ function inlined(file) {
 
 
 // The template with each block of @NAME@ lines given by block(open, files,
-// close) (null: no line), and @HEAD@ by head; every name must be used.
+// close, inHead) (null: no line), and @HEAD@ by head; every name must be
+// used.
 function expand(template, files, head, block) {
   const unused = new Set(files.keys());
   const fileOf = (name) => {
@@ -78,9 +80,12 @@ function expand(template, files, head, block) {
     return files.get(name);
   };
   const page = fs.readFileSync(template, "utf8")
-      .replace(/^(<[a-z][^>\n]*>)\n((?:@[A-Z_]+@\n)+)(<\/[a-z]+>)\n/gm, (whole, open, lines, close) => {
-        const text = block(open, lines.trim().split("\n").map((line) => fileOf(line.slice(1, -1))), close);
-        return text === null ? "" : `${text}\n`;
+      .replace(/^(<[a-z][^>\n]*>)\n((?:@[A-Z_]+@\n)+)(<\/[a-z]+>)\n/gm,
+               (whole, open, lines, close, at, source) => {
+        const inHead = source.lastIndexOf("</head>", at) < 0;
+        const list = lines.trim().split("\n").map((line) => fileOf(line.slice(1, -1)));
+        const written = block(open, list, close, inHead);
+        return written === null ? "" : `${written}\n`;
       })
       .replace(/^@HEAD@$/m, head);
   const stray = page.match(/^@[A-Z_]+@$/m);
@@ -126,7 +131,7 @@ function writeSite(template, dir, files, options) {
     fs.copyFileSync(file, path.join(dir, name));
     copied.push(name);
   };
-  const page = expand(template, files, kSiteHead, (open, list, close) => {
+  const page = expand(template, files, kSiteHead, (open, list, close, inHead) => {
     const kind = (ending) => list.every((file) => file.endsWith(ending));
     if (kind(".css")) return inlineBlock(open, list, close);
     if (kind(".wasm")) return list.forEach(copy), null;
@@ -135,7 +140,9 @@ function writeSite(template, dir, files, options) {
     if (copied.includes(name)) throw new Error(`inline.js: two files named ${name}`);
     fs.writeFileSync(path.join(dir, name), list.map(scriptText).join("\n"));
     copied.push(name);
-    return `<script src="${name}"></script>`;
+    // A script in the head starts work early; those in the body load
+    // side by side and run in order once the page is read.
+    return inHead ? `<script src="${name}"></script>` : `<script src="${name}" defer></script>`;
   });
   options.file.forEach(copy);
   fs.writeFileSync(path.join(dir, "index.html"), withNotices(page, options.comment));

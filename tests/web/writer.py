@@ -17,6 +17,9 @@ INLINE = os.path.join(SOURCE, "web", "inline.js")
 TEMPLATE = """<!DOCTYPE html>
 <head>
 @HEAD@
+<script>
+@C_JS@
+</script>
 <style>
 @A_CSS@
 </style>
@@ -63,6 +66,7 @@ def write(folder, files, site=False):
 FILES = {"A_CSS": ("a=b/style.css", b"p { color: red }\n"),
          "A_JS": ("x=1/a.js", b"const a = '</script>';\n//# sourceMappingURL=a.js.map\n"),
          "B_JS": ("b.js", b"const b = 2;\n"),
+         "C_JS": ("c.js", b"const c = 3;\n"),
          "A_WASM": ("w=/a.wasm", b"\0asm\1\0\0\0")}
 
 
@@ -82,15 +86,17 @@ def paths_with_an_equals_sign():
 
         site, result = write(folder, FILES, site=True)
         assert result.returncode == 0, result.stderr
-        assert sorted(os.listdir(site)) == ["_headers", "a.js", "a.wasm", "index.html", "sw.js"], \
-            os.listdir(site)
+        assert sorted(os.listdir(site)) == ["_headers", "a.js", "a.wasm", "c.js", "index.html",
+                                            "sw.js"], os.listdir(site)
         with open(os.path.join(site, "a.js")) as script:
             text = script.read()
         assert text.startswith("const a = '</script>';\n") and text.endswith("const b = 2;\n"), text
         assert "sourceMappingURL" not in text, text
         with open(os.path.join(site, "index.html")) as page:
             text = page.read()
-        assert '<script src="a.js"></script>' in text and "wortfink-wasm" not in text, text
+        # The head's script runs at once, the body's once the page is read.
+        assert '<script src="c.js"></script>' in text, text
+        assert '<script src="a.js" defer></script>' in text and "wortfink-wasm" not in text, text
 
 
 @scenario
@@ -98,9 +104,9 @@ def a_template_and_its_files_must_agree():
     """A name the template lacks, or a line of the template given nothing,
     stops the writer with a line that names it."""
     with tempfile.TemporaryDirectory(prefix="wortfink-writer-") as folder:
-        extra = dict(FILES, C_JS=("c.js", b""))
+        extra = dict(FILES, D_JS=("d.js", b""))
         _, result = write(folder, extra)
-        assert result.returncode != 0 and "has no place for C_JS" in result.stderr, result.stderr
+        assert result.returncode != 0 and "has no place for D_JS" in result.stderr, result.stderr
         missing = {k: v for k, v in FILES.items() if k != "B_JS"}
         _, result = write(folder, missing)
         assert result.returncode != 0 and "nothing given for @B_JS@" in result.stderr, result.stderr
