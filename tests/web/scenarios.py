@@ -16,6 +16,7 @@ import tempfile
 import time
 
 from browser import Browser, dos_colour
+from harness import main, scenario
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from game import Game  # noqa: E402
@@ -29,12 +30,6 @@ SERVE = os.path.join(SOURCE, "web", "serve.py")
 NODE_MODULES = os.path.join(WEB_BUILD, "npm", "node_modules")
 # A clock reading in whole milliseconds, which both builds can be given.
 CLOCK_MS = 1_767_225_600_123
-SCENARIOS = {}
-
-
-def scenario(function):
-    SCENARIOS[function.__name__] = function
-    return function
 
 
 def page_url():
@@ -506,15 +501,6 @@ def a_crash_shows_a_line():
         end = b.wait_end()
         assert end.startswith("Wortfink stopped after an internal error"), end
         assert "\n" not in end and "Reload" in end, end
-
-
-def main():
-    name = sys.argv[1]
-    if name == "--list":
-        print("\n".join(SCENARIOS))
-        return
-    SCENARIOS[name]()
-    print("%s: passed" % name)
 
 
 if __name__ == "__main__":

@@ -17,16 +17,12 @@ import tempfile
 import threading
 import time
 
+from harness import main, scenario
+
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 WEB_BUILD = os.environ.get("WORTFINK_WEB_BUILD", os.path.join(SOURCE, "build-web"))
 SERVE = os.path.join(SOURCE, "web", "serve.py")
 CAP = 8
-SCENARIOS = {}
-
-
-def scenario(function):
-    SCENARIOS[function.__name__] = function
-    return function
 
 
 class Server:
@@ -238,15 +234,6 @@ def connections_are_capped_and_timed():
         assert sum("refused: too many connections" in line for line in lines) == 12, lines
         assert sum("connection timed out" in line for line in lines) == CAP, lines
         assert len(lines) == 12 + CAP + 1, "\n".join(lines)
-
-
-def main():
-    name = sys.argv[1]
-    if name == "--list":
-        print("\n".join(SCENARIOS))
-        return
-    SCENARIOS[name]()
-    print("%s: passed" % name)
 
 
 if __name__ == "__main__":

@@ -8,8 +8,9 @@ import json
 import os
 import re
 import subprocess
-import sys
 import tempfile
+
+from harness import main, scenario
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 WEB_BUILD = os.environ.get("WORTFINK_WEB_BUILD", os.path.join(SOURCE, "build-web"))
@@ -32,12 +33,6 @@ TEMPLATE = """<!DOCTYPE html>
 @A_WASM@
 </script>
 """
-SCENARIOS = {}
-
-
-def scenario(function):
-    SCENARIOS[function.__name__] = function
-    return function
 
 
 def write(folder, files, site=False):
@@ -132,15 +127,6 @@ def the_site_keeps_what_its_page_loads():
     with open(os.path.join(site, "manifest.webmanifest")) as manifest:
         icons = {icon["src"] for icon in json.load(manifest)["icons"]}
     assert icons <= served, icons
-
-
-def main():
-    name = sys.argv[1]
-    if name == "--list":
-        print("\n".join(SCENARIOS))
-        return
-    SCENARIOS[name]()
-    print("%s: passed" % name)
 
 
 if __name__ == "__main__":
