@@ -5,6 +5,7 @@
 // site's first visit and its repeat visits from its service worker), key to
 // screen, and the CPU used while the game waits for a key.
 // Usage: node web_bench.js WEB_BUILD_DIR SOURCE_DIR
+// (WORTFINK_BENCH_RUNS: the navigations of each kind, 15 unless set)
 "use strict";
 const fs = require("fs");
 const os = require("os");
