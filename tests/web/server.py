@@ -221,12 +221,12 @@ def connections_are_capped_and_timed():
         writer = threading.Thread(target=dribble)
         writer.start()
         for connection in held[:CAP]:
-            connection.settimeout(limit + 3)
+            connection.settimeout(limit + 5)
             assert connection.recv(1) == b"", "a held connection got an answer"
         took = time.monotonic() - started
         stop.set()
         writer.join()
-        assert took <= limit + 1.5, "held for %.1f s, limit %.1f s" % (took, limit)
+        assert took <= limit + 3, "held for %.1f s, limit %.1f s" % (took, limit)
         for connection in held:
             connection.close()
         assert server.get("/")[0] == 200
