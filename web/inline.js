@@ -6,10 +6,9 @@
 //  - the site (--site): each block of scripts becomes one file beside
 //    index.html, named after its first script (so that a visit waits for
 //    fewer requests, and each script keeps the strictness of its block),
-//    deferred unless it is in the head,
-//    the wasm is copied beside it for the program's loader to fetch, and
-//    the styles stay inline. The folder gets the files listed
-//    with --file, a service worker that keeps all of them, and the
+//    deferred unless it is in the head; the wasm is copied beside it, for
+//    the page to fetch; the styles stay inline. The folder gets the files
+//    listed with --file, a service worker that keeps all of them, and the
 //    Content-Security-Policy as a _headers file and a <meta> line.
 // The line @HEAD@ takes what differs in the head.
 // Usage: node inline.js TEMPLATE OUTPUT NAME=FILE... [--comment=FILE]
