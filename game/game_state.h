@@ -13,6 +13,8 @@
 namespace game {
 
 struct GameState {
+  // The words in play, set before RunGame: the built-in bank or a loaded list.
+  const words::WordBank* wordBank = &words::BuiltInWordBank();
   words::QuestionRecord question;      // this turn's question (BuildQuestion, ShuffleAnswers)
   words::UsedMarks usedMarks;          // ' ' free, 'x' chosen since the last reset
   words::WordCategories wordCategory;  // category letter of each word number

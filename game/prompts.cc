@@ -3,7 +3,10 @@
 // purpose, read through the screens' one invalid-key loop.
 #include "game/prompts.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "screens/key_prompt.h"
 #include "screens/screen_parts.h"
@@ -114,9 +117,65 @@ constexpr std::string_view kMakersNotice =
 constexpr std::string_view kIntroduction[] = {
     "           Hallo!  Fasten your seat belts, it`s time for Sable-Tailed",
     "           Software`s Beginning German Shareware Wortfink!  This multiple",
+};
+constexpr std::string_view kBuiltInBankLines[] = {
     "           choice game has 312 words in 10 categories, including Animals,",
     "           At The Beach, Colors, and At Home.",
 };
+constexpr std::string_view kIntroductionIndent = "           ";
+constexpr std::size_t kIntroductionWidth = 76;  // as wide as the built-in lines run
+constexpr std::size_t kTitlesNamed = 3;
+
+// A title written in capitals, as the built-in ones are, reads "At The
+// Beach" in a sentence; one in mixed case stays as written.
+std::string SentenceTitle(std::string_view centred) {
+  const auto first = centred.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  std::string title(centred.substr(first, centred.find_last_not_of(' ') - first + 1));
+  if (std::any_of(title.begin(), title.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+    return title;
+  }
+  for (std::size_t i = 1; i < title.size(); ++i) {
+    const bool startsWord = title[i - 1] == ' ';
+    if (!startsWord && title[i] >= 'A' && title[i] <= 'Z')
+      title[i] = static_cast<char>(title[i] + 32);
+  }
+  return title;
+}
+
+// "choice game has N words in M categories, including A, B, and C." with as
+// many words on the first line as fit; a list of three or fewer names them all.
+std::vector<std::string> LoadedBankLines(const words::WordBank& bank) {
+  const std::size_t count = static_cast<std::size_t>(bank.CategoryCount());
+  std::vector<std::string> titles;
+  for (std::size_t i = 0; i < std::min(count, kTitlesNamed); ++i) {
+    titles.push_back(SentenceTitle(bank.Table()[i].englishTitle));
+  }
+  std::string text = "choice game has " + std::to_string(bank.WordCount()) + " words in " +
+                     std::to_string(count) + (count == 1 ? " category" : " categories") +
+                     (count > kTitlesNamed ? ", including " : ": ");
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    if (i > 0) text += titles.size() == 2 ? " and " : (i + 1 == titles.size() ? ", and " : ", ");
+    text += titles[i];
+  }
+  text += '.';
+  std::vector<std::string> lines{std::string(kIntroductionIndent)};
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view word(text.data() + start, end - start);
+    std::string& line = lines.back();
+    const bool lineEmpty = line.size() == kIntroductionIndent.size();
+    if (!lineEmpty && line.size() + 1 + word.size() > kIntroductionWidth) {
+      lines.emplace_back(kIntroductionIndent);
+    }
+    if (lines.back().size() > kIntroductionIndent.size()) lines.back() += ' ';
+    lines.back() += word;
+    start = end + 1;
+  }
+  return lines;
+}
 
 // Prompt screens open with the header and then write in light green.
 void OpenPromptScreen(console::Console& console, const words::HeaderLine& headerLine) {
@@ -146,26 +205,44 @@ void AskPlayerNames(console::Console& console, const words::HeaderLine& headerLi
 
 // Start-up: the opening screen, how many play, their names, sound or not.
 void RunSetupDialogue(console::Console& console, const words::HeaderLine& headerLine,
-                      screens::PlayerCount& playerCount, screens::Names& names,
-                      jingle::SoundState& soundState) {
-  ShowOpeningScreen(console, headerLine);
+                      const words::WordBank& bank, screens::PlayerCount& playerCount,
+                      screens::Names& names, jingle::SoundState& soundState) {
+  ShowOpeningScreen(console, headerLine, bank);
   AskPlayerCount(console, headerLine, playerCount);
   AskPlayerNames(console, headerLine, playerCount, names);
   AskSound(console, headerLine, soundState);
 }
 
-// The makers' line and the introduction, then any key.
-void ShowOpeningScreen(console::Console& console, const words::HeaderLine& headerLine) {
+void RunSetupDialogue(console::Console& console, const words::HeaderLine& headerLine,
+                      screens::PlayerCount& playerCount, screens::Names& names,
+                      jingle::SoundState& soundState) {
+  RunSetupDialogue(console, headerLine, words::BuiltInWordBank(), playerCount, names, soundState);
+}
+
+// The makers' line and the introduction, whose last two lines are about the
+// bank, then any key.
+void ShowOpeningScreen(console::Console& console, const words::HeaderLine& headerLine,
+                       const words::WordBank& bank) {
   OpenPromptScreen(console, headerLine);
   screens::WriteLineAt(console, 1, 2, kMakersNotice);
   console.MoveCursor(1, 10);
-  for (std::string_view line : kIntroduction) {
+  const auto writeLine = [&](std::string_view line) {
     console.WriteText(line);
     console.NewLine();
+  };
+  for (std::string_view line : kIntroduction) writeLine(line);
+  if (&bank == &words::BuiltInWordBank()) {
+    for (std::string_view line : kBuiltInBankLines) writeLine(line);
+  } else {
+    for (const std::string& line : LoadedBankLines(bank)) writeLine(line);
   }
   screens::WriteLineAt(console, 27, 20, "Press any key to continue.");
   console.MoveCursor(54, 20);
   console.ReadKeystroke();
+}
+
+void ShowOpeningScreen(console::Console& console, const words::HeaderLine& headerLine) {
+  ShowOpeningScreen(console, headerLine, words::BuiltInWordBank());
 }
 
 // The key 1 to 4 is the count of players or teams.

@@ -13,9 +13,17 @@ namespace game {
 
 // Start-up: the opening screen, the player count, every name, the sound.
 void RunSetupDialogue(console::Console& console, const words::HeaderLine& headerLine,
+                      const words::WordBank& bank, screens::PlayerCount& playerCount,
+                      screens::Names& names, jingle::SoundState& soundState);
+// The same with the built-in bank.
+void RunSetupDialogue(console::Console& console, const words::HeaderLine& headerLine,
                       screens::PlayerCount& playerCount, screens::Names& names,
                       jingle::SoundState& soundState);
-// The makers, the introduction and a continue wait.
+// The makers, the introduction and a continue wait. Its last two lines say
+// how many words and categories the bank has, and name some of them.
+void ShowOpeningScreen(console::Console& console, const words::HeaderLine& headerLine,
+                       const words::WordBank& bank);
+// The same with the built-in bank.
 void ShowOpeningScreen(console::Console& console, const words::HeaderLine& headerLine);
 // Sets playerCount to 1..4.
 void AskPlayerCount(console::Console& console, const words::HeaderLine& headerLine,

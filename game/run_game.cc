@@ -20,8 +20,9 @@ constexpr int kBlackBackground = 0;
 constexpr std::string_view kBlankName = "                              ";
 static_assert(kBlankName.size() == screens::PlayerName::kMaxLength);
 
-// The counter reaches wordCount on the 311th turn since start-up; the marks
-// are freed before that turn draws, when only two words would be left.
+// The counter reaches wordCount on turn wordCount - 1 since start-up (the
+// 311th for the built-in bank); the marks are freed before that turn draws,
+// when only two words would be left.
 void CountTurn(GameState& s) {
   ++s.drawCounter;
   if (s.drawCounter == s.wordCount) words::ResetUsedMarks(s.usedMarks, s.wordCount, s.drawCounter);
@@ -33,13 +34,13 @@ void PlayTurn(console::Console& console, GameState& s) {
   words::DrawCandidateWords(console, s.candidateWords, s.candidateLetters, s.usedMarks,
                             s.wordCategory, s.wordCount);
   words::ShufflePointValues(console, s.pointValues);
-  words::FillBoardTitles(s.candidateLetters, s.boardTitles);
+  words::FillBoardTitles(*s.wordBank, s.candidateLetters, s.boardTitles);
   screens::ShowCategoryBoard(console, s.names, s.currentPlayer, s.boardTitles, s.pointValues,
                              s.scores, s.candidateWords, s.headerLine, s.round, s.chosenWord,
                              s.chosenPoints);
   // Only the chosen word is used up; the other two candidates stay free.
   s.usedMarks[static_cast<std::size_t>(s.chosenWord)] = 'x';
-  words::BuildQuestion(console, s.chosenWord, s.question);
+  words::BuildQuestion(console, *s.wordBank, s.chosenWord, s.question);
   words::ShuffleAnswers(console, s.question);
   screens::ShowQuestionScreen(console, s.question, s.currentPlayer, s.chosenPoints, s.names,
                               s.headerLine, s.scores, s.soundState);
@@ -89,8 +90,8 @@ void InitRoster(console::Console& console, screens::PlayerCount& playerCount, sc
 void RunGame(console::Console& console, GameState& s) {
   console.SetBackgroundColour(kBlackBackground);
   InitRoster(console, s.playerCount, s.names, s.playAgain, s.drawCounter, s.scores);
-  words::InitWordBank(s.wordCategory, s.wordCount, s.headerLine, s.usedMarks);
-  RunSetupDialogue(console, s.headerLine, s.playerCount, s.names, s.soundState);
+  words::InitWordBank(*s.wordBank, s.wordCategory, s.wordCount, s.headerLine, s.usedMarks);
+  RunSetupDialogue(console, s.headerLine, *s.wordBank, s.playerCount, s.names, s.soundState);
   for (;;) {
     PlayGame(console, s);
     AskAnotherGame(console, s.headerLine, s.playAgain);

@@ -57,10 +57,15 @@ constexpr Wording kEnglishAnswers = {"The English word for ", " "};
 }  // namespace
 
 // The word's number within its category picks the question words.
-void BuildQuestion(console::Console& console, WordNumber wordNumber, QuestionRecord& question) {
-  const CategoryRow& row = CategoryRowOfWord(wordNumber);
+void BuildQuestion(console::Console& console, const WordBank& bank, WordNumber wordNumber,
+                   QuestionRecord& question) {
+  const CategoryRow& row = bank.RowOfWord(wordNumber);
   const int k = wordNumber - row.firstWord + 1;
-  ComposeQuestionTexts(PickQuestionWords(console, WordListOf(row.letter), k), question);
+  ComposeQuestionTexts(PickQuestionWords(console, bank.ListOf(row.letter), k), question);
+}
+
+void BuildQuestion(console::Console& console, WordNumber wordNumber, QuestionRecord& question) {
+  BuildQuestion(console, BuiltInWordBank(), wordNumber, question);
 }
 
 // Texts are compared in stored form, so the category's repeated texts never

@@ -29,7 +29,11 @@ struct Distractors {
   int d2;
 };
 
-// Fills the question for a word 1..312: direction, distractors, texts.
+// Fills the question for a word 1..wordCount of the bank: direction,
+// distractors, texts.
+void BuildQuestion(console::Console& console, const WordBank& bank, WordNumber wordNumber,
+                   QuestionRecord& question);
+// The same in the built-in bank.
 void BuildQuestion(console::Console& console, WordNumber wordNumber, QuestionRecord& question);
 // Word k of the list and two others whose texts differ from it and each other.
 QuestionWords PickQuestionWords(console::Console& console, std::span<const WordPair> wordList,

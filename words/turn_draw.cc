@@ -91,15 +91,20 @@ void ResetUsedMarks(UsedMarks& usedMarks, std::int16_t wordCount, std::int16_t& 
 }
 
 // Each column's English title, a blank line and the German title as shown.
-void FillBoardTitles(const CandidateLetters& candidateLetters, BoardTitles& boardTitles) {
+void FillBoardTitles(const WordBank& bank, const CandidateLetters& candidateLetters,
+                     BoardTitles& boardTitles) {
   for (std::size_t i = 1; i <= 3; ++i) {
-    const CategoryRow& row = CategoryRowOf(candidateLetters[i]);
+    const CategoryRow& row = bank.RowOf(candidateLetters[i]);
     CategoryTitles& titles = boardTitles[i];
     titles.englishTitle = row.englishTitle;
     titles.blankLine = kBlankTitleLine;
     titles.germanTitle = row.germanTitle;
     TransliterateGerman(titles.germanTitle.Chars(), kTitleWidth);
   }
+}
+
+void FillBoardTitles(const CandidateLetters& candidateLetters, BoardTitles& boardTitles) {
+  FillBoardTitles(BuiltInWordBank(), candidateLetters, boardTitles);
 }
 
 }  // namespace words

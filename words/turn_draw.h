@@ -41,6 +41,9 @@ void DrawCandidateWords(console::Console& console, CandidateWords& candidateWord
 // Frees words 1..wordCount and sets drawCounter to 2.
 void ResetUsedMarks(UsedMarks& usedMarks, std::int16_t wordCount, std::int16_t& drawCounter);
 // The columns' title lines for the candidates' categories.
+void FillBoardTitles(const WordBank& bank, const CandidateLetters& candidateLetters,
+                     BoardTitles& boardTitles);
+// The same in the built-in bank.
 void FillBoardTitles(const CandidateLetters& candidateLetters, BoardTitles& boardTitles);
 
 }  // namespace words

@@ -399,8 +399,6 @@ constexpr auto kWordLists = std::to_array<std::span<const WordPair>>(
      kTheCalendar, kTheFamily, kAtHome});
 
 constexpr std::size_t kLettersWithWords = kWordLists.size();
-constexpr std::size_t kMaxTextLength = 30;
-constexpr std::size_t kTitleLength = 16;
 
 constexpr std::string_view kHeaderText =
     "          SABLE-TAILED SOFTWARE`S BEGINNING GERMAN SHAREWARE WORTFINK";
@@ -473,40 +471,94 @@ static_assert(kHeaderText.size() == 69);
 
 }  // namespace
 
+WordBank::WordBank(std::span<const CategoryRow> table,
+                   std::span<const std::span<const WordPair>> lists)
+    : table_(table), lists_(lists) {
+  std::size_t total = 0;
+  for (const auto list : lists_) total += list.size();
+  wordCount_ = static_cast<std::int16_t>(total);
+}
+
+// The pairs' views are taken only once every text has its place, so that no
+// later growth can move a text under them.
+std::shared_ptr<const WordBank> WordBank::FromCategories(std::vector<Category> categories) {
+  assert(!categories.empty() && categories.size() <= kMaxCategories);
+  std::shared_ptr<WordBank> bank(new WordBank());
+  bank->categories_ = std::move(categories);
+  WordNumber next = 1;
+  for (const Category& category : bank->categories_) {
+    std::vector<WordPair>& pairs = bank->ownPairs_.emplace_back();
+    for (const auto& [german, english] : category.pairs) pairs.push_back({german, english});
+    const auto size = static_cast<WordNumber>(pairs.size());
+    const auto letter = static_cast<CategoryLetter>('a' + bank->ownRows_.size());
+    bank->ownRows_.push_back({letter, category.englishTitle, category.germanTitle, next,
+                              static_cast<WordNumber>(next + size - 1)});
+    next = static_cast<WordNumber>(next + size);
+  }
+  for (const auto& pairs : bank->ownPairs_) bank->ownLists_.emplace_back(pairs);
+  bank->table_ = bank->ownRows_;
+  bank->lists_ = bank->ownLists_;
+  bank->wordCount_ = static_cast<std::int16_t>(next - 1);
+  assert(bank->wordCount_ <= kMarkCapacity);
+  return bank;
+}
+
+const CategoryRow& WordBank::RowOf(CategoryLetter letter) const {
+  assert(letter >= 'a' && static_cast<std::size_t>(letter - 'a') < table_.size());
+  return table_[static_cast<std::size_t>(letter - 'a')];
+}
+
+// The ranges are contiguous, so the first row whose range holds w is its own.
+const CategoryRow& WordBank::RowOfWord(WordNumber w) const {
+  assert(w >= 1 && w <= wordCount_);
+  const auto row = std::find_if(table_.begin(), table_.end(), [w](const CategoryRow& r) {
+    return w >= r.firstWord && w <= r.lastWord;
+  });
+  assert(row != table_.end());
+  return *row;
+}
+
+std::span<const WordPair> WordBank::ListOf(CategoryLetter letter) const {
+  assert(letter >= 'a' && static_cast<std::size_t>(letter - 'a') < lists_.size());
+  return lists_[static_cast<std::size_t>(letter - 'a')];
+}
+
+const WordBank& BuiltInWordBank() {
+  static const WordBank bank(kCategoryTable, kWordLists);
+  return bank;
+}
+
 std::span<const CategoryRow> CategoryTable() {
   return kCategoryTable;
 }
 
 const CategoryRow& CategoryRowOf(CategoryLetter letter) {
-  assert(letter >= 'a' && letter <= 'v');
-  return kCategoryTable[static_cast<std::size_t>(letter - 'a')];
+  return BuiltInWordBank().RowOf(letter);
 }
 
-// The ranges are contiguous, so the first row whose range holds w is its own.
 const CategoryRow& CategoryRowOfWord(WordNumber w) {
-  assert(w >= 1 && w <= kWordCount);
-  const auto* row =
-      std::find_if(kCategoryTable.begin(), kCategoryTable.end(),
-                   [w](const CategoryRow& r) { return w >= r.firstWord && w <= r.lastWord; });
-  assert(row != kCategoryTable.end());
-  return *row;
+  return BuiltInWordBank().RowOfWord(w);
 }
 
 std::span<const WordPair> WordListOf(CategoryLetter letter) {
-  assert(letter >= 'a' && letter < static_cast<char>('a' + kLettersWithWords));
-  return kWordLists[static_cast<std::size_t>(letter - 'a')];
+  return BuiltInWordBank().ListOf(letter);
 }
 
 // Every word's category letter, every word free, and the header line.
-void InitWordBank(WordCategories& wordCategory, std::int16_t& wordCount, HeaderLine& headerLine,
-                  UsedMarks& usedMarks) {
-  for (const CategoryRow& row : kCategoryTable) {
+void InitWordBank(const WordBank& bank, WordCategories& wordCategory, std::int16_t& wordCount,
+                  HeaderLine& headerLine, UsedMarks& usedMarks) {
+  for (const CategoryRow& row : bank.Table()) {
     if (row.Size() == 0) continue;
     for (WordNumber w = row.firstWord; w <= row.lastWord; ++w) wordCategory[w] = row.letter;
   }
-  wordCount = kWordCount;
+  wordCount = bank.WordCount();
   for (WordNumber w = 1; w <= wordCount; ++w) usedMarks[w] = ' ';
   headerLine = kHeaderText;
+}
+
+void InitWordBank(WordCategories& wordCategory, std::int16_t& wordCount, HeaderLine& headerLine,
+                  UsedMarks& usedMarks) {
+  InitWordBank(BuiltInWordBank(), wordCategory, wordCount, headerLine, usedMarks);
 }
 
 }  // namespace words
