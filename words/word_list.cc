@@ -118,6 +118,10 @@ std::optional<std::string> StoredForm(std::string_view utf8, Field field, std::s
       problem = what + " holds a line break";
       return std::nullopt;
     }
+    if (*codePoint == 0xA0) {  // a no-break space, as HTML and spreadsheets write it
+      stored += ' ';
+      continue;
+    }
     if (*codePoint < 0x80) {
       const char c = static_cast<char>(*codePoint);
       if (*codePoint < 0x20 || *codePoint == 0x7F) {
@@ -212,7 +216,11 @@ class Checker {
 
   LoadResult Run() {
     for (std::size_t f = 0; f < files_.size(); ++f) CheckFile(f);
-    for (const PendingCategory& category : categories_) CheckDistractors(category);
+    // A rejected row leaves its category short: the answers rule is judged
+    // only once every row has passed, so that it never blames the others.
+    if (problems_.empty()) {
+      for (const PendingCategory& category : categories_) CheckDistractors(category);
+    }
     LoadResult result;
     if (problems_.empty()) result.bank = Build();
     result.problems = Sorted(std::move(problems_));
@@ -320,10 +328,13 @@ class Checker {
     const auto [found, added] = categoryIndex_.try_emplace(titles, categories_.size());
     if (added) {
       if (categories_.size() == kMaxCategories) {
-        Report(problems_, f, row.line, row.where,
-               "a 23rd category, " + Quoted(TrimmedText(row.categoryEnglish)) + ": at most " +
-                   Number(kMaxCategories) + " fit the game");
         categoryIndex_.erase(found);
+        if (!tooManyCategories_) {
+          Report(problems_, f, row.line, row.where,
+                 "a 23rd category, " + Quoted(TrimmedText(row.categoryEnglish)) + ": at most " +
+                     Number(kMaxCategories) + " fit the game");
+        }
+        tooManyCategories_ = true;
         return;
       }
       categories_.push_back({titles.first, titles.second, {}});
@@ -416,6 +427,7 @@ class Checker {
   std::vector<PendingCategory> categories_;
   std::map<std::pair<std::string, std::string>, std::size_t> categoryIndex_;
   std::size_t wordCount_ = 0;
+  bool tooManyCategories_ = false;
 };
 
 bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
