@@ -144,35 +144,40 @@ std::string SentenceTitle(std::string_view centred) {
 }
 
 // "choice game has N words in M categories, including A, B, and C." with as
-// many words on the first line as fit; a list of three or fewer names them all.
+// many words on the first line as fit; a list of three or fewer names them
+// all. A title is never split between the lines.
 std::vector<std::string> LoadedBankLines(const words::WordBank& bank) {
   const std::size_t count = static_cast<std::size_t>(bank.CategoryCount());
-  std::vector<std::string> titles;
-  for (std::size_t i = 0; i < std::min(count, kTitlesNamed); ++i) {
-    titles.push_back(SentenceTitle(bank.Table()[i].englishTitle));
+  std::vector<std::string> pieces = {"choice",
+                                     "game",
+                                     "has",
+                                     std::to_string(bank.WordCount()),
+                                     "words",
+                                     "in",
+                                     std::to_string(count)};
+  pieces.emplace_back(count == 1 ? "category" : "categories");
+  if (count > kTitlesNamed) {
+    pieces.back() += ',';
+    pieces.emplace_back("including");
+  } else {
+    pieces.back() += ':';
   }
-  std::string text = "choice game has " + std::to_string(bank.WordCount()) + " words in " +
-                     std::to_string(count) + (count == 1 ? " category" : " categories") +
-                     (count > kTitlesNamed ? ", including " : ": ");
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    if (i > 0) text += titles.size() == 2 ? " and " : (i + 1 == titles.size() ? ", and " : ", ");
-    text += titles[i];
+  const std::size_t named = std::min(count, kTitlesNamed);
+  for (std::size_t i = 0; i < named; ++i) {
+    if (i > 0 && i + 1 == named) pieces.emplace_back("and");
+    std::string title = SentenceTitle(bank.Table()[i].englishTitle);
+    title += i + 1 == named ? "." : named == 2 ? "" : ",";
+    pieces.push_back(std::move(title));
   }
-  text += '.';
   std::vector<std::string> lines{std::string(kIntroductionIndent)};
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string_view word(text.data() + start, end - start);
-    std::string& line = lines.back();
-    const bool lineEmpty = line.size() == kIntroductionIndent.size();
-    if (!lineEmpty && line.size() + 1 + word.size() > kIntroductionWidth) {
+  for (const std::string& piece : pieces) {
+    const bool lineEmpty = lines.back().size() == kIntroductionIndent.size();
+    if (!lineEmpty && lines.back().size() + 1 + piece.size() > kIntroductionWidth) {
       lines.emplace_back(kIntroductionIndent);
+    } else if (!lineEmpty) {
+      lines.back() += ' ';
     }
-    if (lines.back().size() > kIntroductionIndent.size()) lines.back() += ' ';
-    lines.back() += word;
-    start = end + 1;
+    lines.back() += piece;
   }
   return lines;
 }
