@@ -14,14 +14,15 @@ POINTS_COLOURS = {5: 7, 10: 2, 15: 3, 20: 4, 25: 5}
 LIGHT_RED, LIGHT_GREEN, LIGHT_GREY = 12, 10, 7
 
 # The stored spelling of German letters and how the screen shows them.
-DISPLAY = str.maketrans({"|": "ü", "~": "ä", "\\": "Ä", "^": "ö", "=": "Ö", "$": "ß"})
+DISPLAY = str.maketrans({"|": "ü", "~": "ä", "\\": "Ä", "^": "ö", "=": "Ö", "$": "ß", "@": "Ü"})
 
 
-def load_word_bank():
+def load_word_bank(files=()):
     """{English title of a category: [(German as shown, English), ...]}, as the
-    program that WORTFINK_WORD_BANK names prints it."""
-    printed = subprocess.run([os.environ["WORTFINK_WORD_BANK"]], check=True, capture_output=True,
-                             text=True, encoding="ascii").stdout
+    program that WORTFINK_WORD_BANK names prints it: the built-in bank, or
+    the one the game builds from word-list files."""
+    printed = subprocess.run([os.environ["WORTFINK_WORD_BANK"], *files], check=True,
+                             capture_output=True, text=True, encoding="cp437").stdout
     title_of_word, bank = {}, {}
     for line in printed.splitlines():
         kind, *fields = line.split("\t")
@@ -33,7 +34,8 @@ def load_word_bank():
             number, german, english = fields
             title = title_of_word[int(number)]
             bank.setdefault(title, []).append((german.translate(DISPLAY), english))
-    assert len(bank) == 10 and sum(map(len, bank.values())) == 312, "word bank: %r" % bank.keys()
+    assert files or (len(bank) == 10 and sum(map(len, bank.values())) == 312), (
+        "word bank: %r" % bank.keys())
     return bank
 
 
@@ -51,8 +53,9 @@ def word_bank():
 class Game:
     """A game of wortfink in a Terminal, screen by screen."""
 
-    def __init__(self, terminal: Terminal):
+    def __init__(self, terminal: Terminal, bank=None):
         self.t = terminal
+        self.bank = bank
         self.category = None
         self.points = None
 
@@ -78,10 +81,18 @@ class Game:
 
     # --- setup and replay prompts -------------------------------------------
 
-    def opening(self):
+    def words(self):
+        """The bank in play: the one given, else the built-in one."""
+        return self.bank if self.bank is not None else word_bank()
+
+    def opening(self, bank_lines=None):
+        """The opening screen; bank_lines are rows 12 and 13, about the bank."""
         self.t.wait_screen(27, 20, "Press any key to continue.", (54, 20))
         self.expect_header()
         self.expect_row(10, 12, "Hallo!  Fasten your seat belts", LIGHT_GREEN)
+        for row, text in zip((12, 13), bank_lines or ()):
+            assert self.t.row(row).rstrip() == text, "row %d: %r\n%s" % (
+                row, self.t.row(row), self.t.screen_dump())
         self.t.keys(" ")
 
     def count_prompt(self):
@@ -109,9 +120,9 @@ class Game:
         self.t.wait_screen(20, 10, "DO YOU WANT THE GAME TO MAKE ANY SOUND?", (57, 12))
         self.expect_row(12, 21, "PLEASE PRESS Y FOR YES OR N FOR NO.", LIGHT_GREEN)
 
-    def setup(self, names, sound="n"):
+    def setup(self, names, sound="n", bank_lines=None):
         """Opening screen to the first board; names are (shown, typed) or shown."""
-        self.opening()
+        self.opening(bank_lines)
         self.count_prompt()
         self.t.keys(str(len(names)))
         for player, name in enumerate(names, 1):
@@ -155,7 +166,7 @@ class Game:
         self.expect_row(8, 1, "     *    CATEGORY 1    *", colour)
         self.category = self.t.row(11)[7:23].strip()
         self.points = int(self.t.row(16)[14:16])
-        assert self.category in word_bank(), "unknown category %r" % self.category
+        assert self.category in self.words(), "unknown category %r" % self.category
         self.expect_colour(11, 8, 16, POINTS_COLOURS[self.points])
         self.expect_colour(16, 15, 2, POINTS_COLOURS[self.points])
 
@@ -171,7 +182,9 @@ class Game:
         return self.right_letter(prompt, answers)
 
     def right_letter(self, prompt, answers):
-        pairs = word_bank()[self.category]
+        """The letter of the right answer; every answer must be a word of the
+        board's category, in the language the question asks for."""
+        pairs = self.words()[self.category]
         german = re.fullmatch(r"The German word for (.*) is:", prompt)
         english = re.fullmatch(r"The English word for (.*) is:", prompt)
         assert german or english, "unexpected question %r" % prompt
@@ -179,6 +192,9 @@ class Game:
             right = {g for g, e in pairs if e == german.group(1)}
         else:
             right = {e for g, e in pairs if g == english.group(1)}
+        offered = {g for g, e in pairs} if german else {e for g, e in pairs}
+        strangers = [answer for answer in answers if answer not in offered]
+        assert not strangers, "%r: answers %r not of %s" % (prompt, strangers, self.category)
         letters = [letter for letter, answer in zip("ABC", answers) if answer in right]
         assert len(letters) == 1, "%r with answers %r: %r right" % (prompt, answers, letters)
         return letters[0]

@@ -11,7 +11,7 @@ import sys
 import tempfile
 import time
 
-from game import LIGHT_GREEN, Game
+from game import LIGHT_GREEN, Game, load_word_bank
 from terminal import Terminal
 
 ALTERNATE_SCREEN = re.compile(rb"\x1b\[\?(1049|1047|47)[hl]")
@@ -605,6 +605,30 @@ def installed_binary(program):
             g.count_prompt()
             t.key("C-c")
             check_clean_exit(t, t.result(), 255)
+
+
+@scenario
+def own_words_game(program):
+    """A whole game on two word lists given with --words: the opening screen
+    tells of the list, every board shows its categories, and every question's
+    answers are words of the chosen category in the files."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    files = [os.path.join(source, "docs", "examples", "im-klassenzimmer.tsv"),
+             os.path.join(source, "tests", "word_lists", "libreoffice.csv")]
+    bank = load_word_bank(files)
+    assert sorted(bank) == ["IN THE CLASSROOM", "IN TOWN", "PEOPLE AT SCHOOL", "SCHOOL SUBJECTS",
+                            "SCHOOL THINGS"], sorted(bank)
+    with Terminal(program, args=[arg for f in files for arg in ("--words", f)]) as t:
+        g = Game(t.go(), bank=bank)
+        g.setup(["Lehrerin"], bank_lines=[
+            "           choice game has 45 words in 5 categories, including",
+            "           In The Classroom, School Things, and School Subjects."])
+        scores = g.play(["Lehrerin"], rule=lambda player, round_: round_ % 4 != 0)
+        g.final_standings_one("Lehrerin", scores[0])
+        t.keys(" ")
+        g.play_again_prompt()
+        t.keys("n")
+        check_clean_exit(t, t.result(), 0)
 
 
 def main():

@@ -124,13 +124,14 @@ class Terminal(ScreenWaits):
 
     pane_command, when given, is a shell command line run in the pane instead
     (for job control from an interactive shell); {wrapper} in it expands to
-    the wrapper command line. env adds variables to the program's environment.
+    the wrapper command line. env adds variables to the program's environment;
+    args are the program's arguments.
     """
 
     count = 0
 
     def __init__(self, program, columns=80, rows=25, pane_command=None, trap_hup=False,
-                 env=None):
+                 env=None, args=()):
         Terminal.count += 1
         self.program = program
         self.columns, self.rows = columns, rows
@@ -142,7 +143,7 @@ class Terminal(ScreenWaits):
         os.mkfifo(self.go_fifo)
         wrapper = " ".join(
             _quote(a) for a in [sys.executable, "-B", os.path.join(HERE, "run_in_pane.py"),
-                                self.result_path, self.go_fifo, program])
+                                self.result_path, self.go_fifo, program, *args])
         if pane_command:
             command = pane_command.format(wrapper=wrapper)
         elif trap_hup:
