@@ -1,6 +1,8 @@
 // Google Benchmark suite on an in-memory console: BuildQuestion (median and
 // worst of 100 000 single builds, with the real clock and with a clock that
-// stands still) and a whole scripted one-player game.
+// stands still), on the built-in bank and on a word list of one category of
+// three words, where the distractor draw rejects the most pairs, and a whole
+// scripted one-player game.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -15,6 +17,8 @@
 #include "game/run_game.h"
 #include "tests/support/key_script.h"
 #include "words/question.h"
+#include "words/word_bank.h"
+#include "words/word_list.h"
 
 namespace {
 
@@ -47,17 +51,28 @@ class BenchConsole final : public console::Console {
   testing_support::KeyScript keys_;
 };
 
+// A list of one category of three words: every question draws the only two
+// distractors there are, one pair in eight attempts on average.
+const words::WordBank& ThreeWordBank() {
+  static const std::shared_ptr<const words::WordBank> bank = [] {
+    const words::ListFile file =
+        words::ReadListFile("three.tsv", "der Hund\tdog\ndie Katze\tcat\ndie Maus\tmouse\n");
+    return words::LoadWordLists(std::span(&file, 1)).bank;
+  }();
+  return *bank;
+}
+
 // 100 000 builds over every word number in turn, each timed on its own.
-void BuildQuestions(benchmark::State& state, bool clockStandsStill) {
+void BuildQuestions(benchmark::State& state, const words::WordBank& bank, bool clockStandsStill) {
   BenchConsole console(clockStandsStill);
   words::QuestionRecord question;
   std::vector<double> micros;
   micros.reserve(100'000);
   int word = 0;
   for (auto _ : state) {
-    word = word % words::kWordCount + 1;
+    word = word % bank.WordCount() + 1;
     const auto start = std::chrono::steady_clock::now();
-    words::BuildQuestion(console, static_cast<words::WordNumber>(word), question);
+    words::BuildQuestion(console, bank, static_cast<words::WordNumber>(word), question);
     const auto end = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(question);
     micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
@@ -66,8 +81,12 @@ void BuildQuestions(benchmark::State& state, bool clockStandsStill) {
   state.counters["median_us"] = micros[micros.size() / 2];
   state.counters["worst_us"] = micros.back();
 }
-BENCHMARK_CAPTURE(BuildQuestions, real_clock, false)->Iterations(100'000);
-BENCHMARK_CAPTURE(BuildQuestions, still_clock, true)->Iterations(100'000);
+BENCHMARK_CAPTURE(BuildQuestions, real_clock, words::BuiltInWordBank(), false)->Iterations(100'000);
+BENCHMARK_CAPTURE(BuildQuestions, still_clock, words::BuiltInWordBank(), true)->Iterations(100'000);
+BENCHMARK_CAPTURE(BuildQuestions, three_words_real_clock, ThreeWordBank(), false)
+    ->Iterations(100'000);
+BENCHMARK_CAPTURE(BuildQuestions, three_words_still_clock, ThreeWordBank(), true)
+    ->Iterations(100'000);
 
 // Opening screen to closing notice: one player, sound off, column 1 and
 // answer A in every turn.

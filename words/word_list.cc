@@ -60,7 +60,10 @@ std::string_view TrimmedText(std::string_view text) {
 }
 
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
 }
 
 std::string CodePointName(char32_t codePoint) {
@@ -471,7 +474,10 @@ LoadResult LoadWordLists(std::span<const ListFile> files) {
 
 std::string FormatProblem(const Problem& problem) {
   std::string line = problem.file;
-  if (problem.line > 0) line += ":" + Number(problem.line);
+  if (problem.line > 0) {
+    line += ':';
+    line += Number(problem.line);
+  }
   line += ": ";
   if (problem.line <= 0 && !problem.where.empty()) line += problem.where + ": ";
   return line + problem.text;
