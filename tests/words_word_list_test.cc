@@ -216,7 +216,8 @@ const std::vector<ProblemCase>& ProblemCases() {
        "p.tsv:2: \"" + std::string(28, 'g') + "\xC3\xBC\" and \"" + std::string(14, 'e') +
            "\" are 43 characters long together (44 spelled in ASCII), at most 43 fit the "
            "explanation line"},
-      {"a title too long", "t.tsv", "# category: SEVENTEEN LETTERS / x\na\tb\nc\td\ne\tf\n",
+      {"a title too long, said once for its category", "t.tsv",
+       "# category: SEVENTEEN LETTERS / x\na\tb\nc\td\ne\tf\n",
        "t.tsv:2: English category title \"SEVENTEEN LETTERS\" is 17 characters long, at most 16 "
        "fit a board column"},
       {"a German title too long in ASCII", "t.tsv",
@@ -241,6 +242,20 @@ TEST(WordListProblemTest, EachProblemIsOneClearLine) {
     ASSERT_FALSE(result.problems.empty());
     EXPECT_EQ(words::FormatProblem(result.problems.front()), c.expected);
   }
+}
+
+TEST(WordListProblemTest, ATitlesProblemIsSaidOnceAndAFileNameIsCutToATitle) {
+  const LoadResult longTitle = Load("t.tsv", "# category: SEVENTEEN LETTERS\n" + Words(3));
+  EXPECT_EQ(longTitle.problems.size(), 2u) << Report(longTitle);  // English and German
+
+  const LoadResult empty = Load("t.tsv", "# category: /\n" + Words(3));
+  EXPECT_EQ(Report(empty),
+            "t.tsv:2: a category without a title: write it as \"# category: ENGLISH / "
+            "Deutsch\"\n");
+
+  const LoadResult named = Load("lists/W\xC3\xB6rter f\xC3\xBCr Lektion 12.csv", Words(3));
+  EXPECT_EQ(Report(named),
+            "W\xC3\xB6rter f\xC3\xBCr Lek / W\xC3\xB6rter f\xC3\xBCr Lek: 3 words\n");
 }
 
 TEST(WordListProblemTest, TwentyThreeCategoriesAndTooManyWordsAreCounted) {

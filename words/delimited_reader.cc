@@ -270,13 +270,14 @@ std::string PlainTextOfHtml(std::string_view html) {
   return out;
 }
 
-// The file's name without its folders and extension.
+// The file's name without its folders and extension, as much of it as
+// fits a title.
 std::string FileTitle(std::string_view name) {
   const auto slash = name.find_last_of('/');
   if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
   const auto dot = name.find_last_of('.');
   if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
-  return std::string(name);
+  return TitleCutToFit(name);
 }
 
 // What the columns hold, 0-based; -1 where the file has none.

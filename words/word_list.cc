@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "console/glyphs.h"
@@ -296,17 +297,22 @@ class Checker {
     return stored;
   }
 
+  // A category's titles stand on each of its rows; what is wrong with them
+  // is said once, at the first.
   template <typename Report>
   std::optional<std::pair<std::string, std::string>> CheckedTitles(const ListRow& row,
                                                                    const Report& report) {
+    const auto reportOnce = [&](std::string text) {
+      if (reportedTitles_.insert(text).second) report(std::move(text));
+    };
     const std::string_view english = TrimmedText(row.categoryEnglish);
     const std::string_view german = TrimmedText(row.categoryGerman);
     if (english.empty() || german.empty()) {
-      report("the category has no title: write it as \"# category: ENGLISH / Deutsch\"");
+      reportOnce("a category without a title: write it as \"# category: ENGLISH / Deutsch\"");
       return std::nullopt;
     }
-    const auto englishStored = Checked(english, Field::kEnglishTitle, report);
-    const auto germanStored = Checked(german, Field::kGermanTitle, report);
+    const auto englishStored = Checked(english, Field::kEnglishTitle, reportOnce);
+    const auto germanStored = Checked(german, Field::kGermanTitle, reportOnce);
     if (!englishStored || !germanStored) return std::nullopt;
     return std::pair{*englishStored, *germanStored};
   }
@@ -431,6 +437,7 @@ class Checker {
   std::map<std::pair<std::string, std::string>, std::size_t> categoryIndex_;
   std::size_t wordCount_ = 0;
   bool tooManyCategories_ = false;
+  std::set<std::string> reportedTitles_;
 };
 
 bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
@@ -466,6 +473,19 @@ ListFile ReadListFile(std::string_view name, std::string_view bytes) {
   }
   if (LooksBinary(bytes)) return FileProblem(name, "holds binary data, not text");
   return ReadDelimitedText(name, bytes);
+}
+
+std::string TitleCutToFit(std::string_view utf8) {
+  std::string problem;
+  std::size_t fits = 0;
+  for (std::size_t end = 0; end < utf8.size();) {
+    if (!NextCodePoint(utf8, end)) return std::string(utf8);
+    const auto stored = StoredForm(utf8.substr(0, end), Field::kGermanTitle, problem);
+    if (!stored) return std::string(utf8);
+    if (stored->size() > kTitleLength || AsciiSpelledLength(*stored) > kTitleLength) break;
+    fits = end;
+  }
+  return std::string(TrimmedText(utf8.substr(0, fits)));
 }
 
 LoadResult LoadWordLists(std::span<const ListFile> files) {

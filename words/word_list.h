@@ -63,6 +63,12 @@ LoadResult LoadWordLists(std::span<const ListFile> files);
 // The problem's one printed line.
 std::string FormatProblem(const Problem& problem);
 
+// The longest beginning of a text that fits as a category title in both
+// languages, for a title a reader makes up itself (from a file's name):
+// nobody chose it as a title. A text the rules refuse for another reason
+// comes back whole, for the loader to report.
+std::string TitleCutToFit(std::string_view utf8);
+
 // What --check prints: one line per category (English title, German title,
 // number of words) and the warnings; or the first 20 problems and how many
 // more. Titles as the player wrote them, in UTF-8.
