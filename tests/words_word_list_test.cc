@@ -206,7 +206,11 @@ const std::vector<ProblemCase>& ProblemCases() {
       {"a control character", "c.csv", "a,b\n\"c\x01\",d\ne,f\n",
        "c.csv: holds binary data, not text"},
       {"a line break in a field", "l.csv", "a,b\n\"c\nx\",d\ne,f\n",
-       "l.csv:2: German \"c\nx\" holds a line break"},
+       "l.csv:2: German \"c<U+000A>x\" holds a line break"},
+      {"a C1 control is shown as its number", "x.txt",
+       "a\tb\n\"x\xC2\x9B"
+       "2J\"\tc\ne\tf\n",
+       "x.txt:2: German \"x<U+009B>2J\" holds U+009B, which the screens cannot show"},
       {"31 characters", "t.tsv", "a\tb\n" + std::string(31, 'g') + "\tx\nd\te\n",
        "t.tsv:2: German \"" + std::string(31, 'g') + "\" is 31 characters long, at most 30"},
       {"a pair too long for the explanation line", "p.tsv",
@@ -313,10 +317,13 @@ TEST(WordListWarningTest, ARepeatedPairIsPlayedOnce) {
 TEST(WordListProblemTest, ARowWithoutALineIsNamedByWhereItStands) {
   ListFile file{"list.kvtml", {}, {}};
   file.rows.push_back({"A", "A", "gro$", "big", 0, "lesson A, entry 1"});
+  file.rows.push_back({"A", "A", "gro\xFF", "big", 0, "lesson A, entry 2"});
   const LoadResult result = words::LoadWordLists(std::span(&file, 1));
-  ASSERT_FALSE(result.problems.empty());
+  ASSERT_EQ(result.problems.size(), 2u);
   EXPECT_EQ(words::FormatProblem(result.problems[0]).substr(0, 38),
             "list.kvtml: lesson A, entry 1: German ");
+  EXPECT_EQ(words::FormatProblem(result.problems[1]),
+            "list.kvtml: lesson A, entry 2: German \"gro<0xFF>\" is not valid UTF-8");
 }
 
 // The loaded bank numbers its words from 1 in category order and centres its

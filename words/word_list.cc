@@ -87,6 +87,31 @@ std::string CharacterShown(char32_t codePoint) {
   return shown + "\" (" + CodePointName(codePoint) + ")";
 }
 
+// A message quotes what a file holds, and goes to a terminal: control
+// characters (line breaks, escapes, C1 controls) are written as their
+// numbers, and bytes that are not UTF-8 as theirs, so that it stays one line
+// and the terminal takes nothing in it as a command.
+std::string OneSafeLine(std::string_view text) {
+  std::string safe;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    const auto codePoint = NextCodePoint(text, at);
+    if (!codePoint) {
+      constexpr std::string_view kHex = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(text[start]);
+      safe += "<0x";
+      safe += kHex[byte >> 4];
+      safe += kHex[byte & 0xF];
+      safe += '>';
+    } else if (*codePoint < 0x20 || (*codePoint >= 0x7F && *codePoint < 0xA0)) {
+      safe += "<" + CodePointName(*codePoint) + ">";
+    } else {
+      safe += text.substr(start, at - start);
+    }
+  }
+  return safe;
+}
+
 // What a text is in a message: "the German text", "the category title".
 enum class Field { kGerman, kEnglish, kGermanTitle, kEnglishTitle };
 std::string_view FieldName(Field field) {
@@ -500,7 +525,7 @@ std::string FormatProblem(const Problem& problem) {
   }
   line += ": ";
   if (problem.line <= 0 && !problem.where.empty()) line += problem.where + ": ";
-  return line + problem.text;
+  return OneSafeLine(line + problem.text);
 }
 
 std::vector<std::string> CheckReport(const LoadResult& result) {

@@ -4,7 +4,8 @@
 // characters, no more than 22 categories and 1093 words, and every word of
 // the bank gives a well-formed question: three different answers from its
 // own category. A bank's report has one line per category; a refused list's
-// report names a problem on every line.
+// report names a problem on every line. Every line of a report is valid
+// UTF-8 without a control character: it goes to a terminal.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "console/console.h"
 #include "console/random.h"
 #include "words/question.h"
+#include "words/text_encoding.h"
 #include "words/word_bank.h"
 #include "words/word_list.h"
 
@@ -63,6 +65,13 @@ words::ListFile RowsFrom(FuzzedDataProvider& provider) {
   return file;
 }
 
+void CheckSafeLine(const std::string& line) {
+  for (std::size_t at = 0; at < line.size();) {
+    const auto codePoint = words::NextCodePoint(line, at);
+    Check(codePoint && *codePoint >= 0x20 && !(*codePoint >= 0x7F && *codePoint < 0xA0));
+  }
+}
+
 void CheckBank(const words::WordBank& bank) {
   Check(bank.CategoryCount() >= 1 && bank.CategoryCount() <= words::kMaxCategories);
   Check(bank.WordCount() >= 3 && bank.WordCount() <= words::kMarkCapacity);
@@ -107,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const words::LoadResult result = words::LoadWordLists(files);
   Check(static_cast<bool>(result.bank) == result.problems.empty());
   const std::vector<std::string> report = words::CheckReport(result);
+  for (const std::string& line : report) CheckSafeLine(line);
   if (result.bank) {
     CheckBank(*result.bank);
     Check(report.size() ==
