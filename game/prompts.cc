@@ -137,40 +137,43 @@ std::string SentenceTitle(std::string_view centred) {
   }
   for (std::size_t i = 1; i < title.size(); ++i) {
     const bool startsWord = title[i - 1] == ' ';
-    if (!startsWord && title[i] >= 'A' && title[i] <= 'Z')
-      title[i] = static_cast<char>(title[i] + 32);
+    if (!startsWord && title[i] >= 'A' && title[i] <= 'Z') {
+      title[i] = static_cast<char>(title[i] - 'A' + 'a');
+    }
   }
   return title;
 }
 
-// "choice game has N words in M categories, including A, B, and C." with as
-// many words on the first line as fit; a list of three or fewer names them
-// all. A title is never split between the lines.
-std::vector<std::string> LoadedBankLines(const words::WordBank& bank) {
-  const std::size_t count = static_cast<std::size_t>(bank.CategoryCount());
-  std::vector<std::string> pieces = {"choice",
-                                     "game",
-                                     "has",
-                                     std::to_string(bank.WordCount()),
-                                     "words",
-                                     "in",
-                                     std::to_string(count)};
-  pieces.emplace_back(count == 1 ? "category" : "categories");
-  if (count > kTitlesNamed) {
-    pieces.back() += ',';
-    pieces.emplace_back("including");
-  } else {
-    pieces.back() += ':';
+// What the lines say, in pieces that a line break may stand between: the
+// words of the sentence, and each title whole with its comma or full stop.
+std::vector<std::string> BankSentence(const words::WordBank& bank) {
+  const auto count = static_cast<std::size_t>(bank.CategoryCount());
+  const std::string lead = "choice game has " + std::to_string(bank.WordCount()) + " words in " +
+                           std::to_string(count) + (count == 1 ? " category" : " categories") +
+                           (count > kTitlesNamed ? ", including" : ":");
+  std::vector<std::string> pieces;
+  for (std::size_t start = 0; start < lead.size();) {
+    const std::size_t end = std::min(lead.find(' ', start), lead.size());
+    pieces.push_back(lead.substr(start, end - start));
+    start = end + 1;
   }
   const std::size_t named = std::min(count, kTitlesNamed);
   for (std::size_t i = 0; i < named; ++i) {
-    if (i > 0 && i + 1 == named) pieces.emplace_back("and");
-    std::string title = SentenceTitle(bank.Table()[i].englishTitle);
-    title += i + 1 == named ? "." : named == 2 ? "" : ",";
-    pieces.push_back(std::move(title));
+    const bool last = i + 1 == named;
+    if (i > 0 && last) pieces.emplace_back("and");
+    pieces.push_back(SentenceTitle(bank.Table()[i].englishTitle) + (last         ? "."
+                                                                    : named == 2 ? ""
+                                                                                 : ","));
   }
+  return pieces;
+}
+
+// "choice game has N words in M categories, including A, B, and C.", with
+// as many pieces on the first line as fit; a list of three categories or
+// fewer names them all.
+std::vector<std::string> LoadedBankLines(const words::WordBank& bank) {
   std::vector<std::string> lines{std::string(kIntroductionIndent)};
-  for (const std::string& piece : pieces) {
+  for (const std::string& piece : BankSentence(bank)) {
     const bool lineEmpty = lines.back().size() == kIntroductionIndent.size();
     if (!lineEmpty && lines.back().size() + 1 + piece.size() > kIntroductionWidth) {
       lines.emplace_back(kIntroductionIndent);
