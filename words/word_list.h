@@ -60,7 +60,8 @@ ListFile ReadListFile(std::string_view name, std::string_view bytes);
 // every problem. The files' categories follow each other in the order given.
 LoadResult LoadWordLists(std::span<const ListFile> files);
 
-// The problem's one printed line.
+// The problem's one printed line; control characters and bytes that are not
+// UTF-8 in it are written as their numbers.
 std::string FormatProblem(const Problem& problem);
 
 // The longest beginning of a text that fits as a category title in both
