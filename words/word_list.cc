@@ -179,9 +179,10 @@ std::optional<std::string> StoredForm(std::string_view utf8, Field field, std::s
 
 // The rule for how much room the ASCII spelling of a German text needs. A
 // terminal that shows only ASCII spells each special German letter with two
-// ("ae", "ss"); a list's texts must fit where they are shown in that
-// spelling too, so that every screen spells them alike and in full. This is
-// the one place that says so: a looser rule changes only this function.
+// ("ae", "ss") where the whole text finds room, else every one with one
+// letter; a list's texts must find that room where they are shown, so that
+// they read the German way on every screen. This function and the next are
+// the one place that says so: a looser rule changes only them.
 std::size_t AsciiSpelledLength(std::string_view storedGerman) {
   std::string shown(storedGerman);
   TransliterateGerman(shown, static_cast<int>(shown.size()));
@@ -191,6 +192,13 @@ std::size_t AsciiSpelledLength(std::string_view storedGerman) {
     length += spelled.empty() ? 1 : spelled.size();
   }
   return length;
+}
+
+// A German title line spelled in ASCII: the blanks that centre the title
+// (counted as it is shown) and its letters so spelled.
+std::size_t AsciiSpelledTitleWidth(std::string_view storedTitle) {
+  return (kTitleLength - std::min(storedTitle.size(), kTitleLength) + 1) / 2 +
+         AsciiSpelledLength(storedTitle);
 }
 
 template <typename N>
@@ -313,10 +321,10 @@ class Checker {
              " characters long, at most " + Number(limit) + (title ? " fit a board column" : ""));
       return std::nullopt;
     }
-    if (field == Field::kGermanTitle && AsciiSpelledLength(*stored) > limit) {
-      report(std::string(FieldName(field)) + " " + Quoted(text) + " is " +
-             Number(AsciiSpelledLength(*stored)) + " characters long spelled in ASCII (ae for " +
-             "ä, ss for ß), at most " + Number(limit) + " fit a board column");
+    if (field == Field::kGermanTitle && AsciiSpelledTitleWidth(*stored) > limit) {
+      report(std::string(FieldName(field)) + " " + Quoted(text) + " takes " +
+             Number(AsciiSpelledTitleWidth(*stored)) + " columns centred and spelled in ASCII " +
+             "(ae for ä, ss for ß), at most " + Number(limit) + " fit a board column");
       return std::nullopt;
     }
     return stored;
@@ -507,7 +515,7 @@ std::string TitleCutToFit(std::string_view utf8) {
     if (!NextCodePoint(utf8, end)) return std::string(utf8);
     const auto stored = StoredForm(utf8.substr(0, end), Field::kGermanTitle, problem);
     if (!stored) return std::string(utf8);
-    if (stored->size() > kTitleLength || AsciiSpelledLength(*stored) > kTitleLength) break;
+    if (stored->size() > kTitleLength || AsciiSpelledTitleWidth(*stored) > kTitleLength) break;
     fits = end;
   }
   return std::string(TrimmedText(utf8.substr(0, fits)));
