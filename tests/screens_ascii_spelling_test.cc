@@ -11,6 +11,8 @@
 #include "screens/screens.h"
 #include "tests/support/scripted_console.h"
 #include "words/transliterate.h"
+#include "words/word_bank.h"
+#include "words/word_list.h"
 
 namespace {
 
@@ -198,6 +200,56 @@ TEST(AsciiSpellingTest, TheLongestGermanTitle) {
                                scores, words::CandidateWords{}, kHeader, kOneRound, chosen,
                                chosenPoints);
     EXPECT_EQ(FirstLetterNotSpelledInFull(console.Screen()).empty(), c.spelledInFull);
+  }
+}
+
+// A word list at the loader's limits, loaded as the game loads it: its
+// titles on the board and its words in both directions of a question are
+// spelled the German way, so the loader's limits and the screens agree.
+TEST(AsciiSpellingTest, AWordListAtItsLimits) {
+  std::string fifteenUmlauts;  // 15 letters, 30 when spelled in ASCII
+  for (int i = 0; i < 15; ++i) fifteenUmlauts += "\xC3\xA4";
+  const std::string list =
+      "# category: F\xC3\x9CR DIE SCHULE / die Schulf\xC3\xA4"
+      "cher\n" +
+      fifteenUmlauts + "\t" + std::string(13, 'x') + "\n" +
+      "der B\xC3\xA4r\tbear\ndie T\xC3\xBCr\tM\xC3\xBCsli\n";
+  const words::ListFile file = words::ReadListFile("limits.tsv", list);
+  const words::LoadResult result = words::LoadWordLists(std::span(&file, 1));
+  ASSERT_TRUE(result.bank) << words::CheckReport(result).front();
+  const words::WordBank& bank = *result.bank;
+
+  words::CandidateLetters letters;
+  for (auto& letter : letters) letter = 'a';
+  words::BoardTitles titles;
+  words::FillBoardTitles(bank, letters, titles);
+  words::PointValues points;
+  for (auto& value : points) value = 25;
+  screens::Scores scores{};
+  words::WordNumber chosen = 0;
+  std::int16_t chosenPoints = 0;
+  ScriptedConsole console;
+  console.Keys("1");
+  screens::ShowCategoryBoard(console, GermanNames(), screens::PlayerNumber{1}, titles, points,
+                             scores, words::CandidateWords{}, kHeader, kOneRound, chosen,
+                             chosenPoints);
+  ExpectEveryGermanLetterSpelledInFull(console.Screen());
+
+  const auto words = bank.ListOf('a');
+  ASSERT_EQ(words.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    for (const char direction : {'1', '2'}) {
+      SCOPED_TRACE("word " + std::to_string(k + 1) + " direction " + direction);
+      words::QuestionWords question{};
+      question.direction = direction;
+      for (std::size_t i = 1; i <= 3; ++i) {
+        const words::WordPair& pair = words[(k + i - 1) % 3];
+        question.germanTexts[i] = pair.german;
+        words::TransliterateGerman(question.germanTexts[i].Chars(), words::kQuestionTextWidth);
+        question.englishTexts[i] = pair.english;
+      }
+      EXPECT_EQ(QuestionScreenNotSpelledInFull(question), "");
+    }
   }
 }
 

@@ -228,14 +228,8 @@ const std::vector<ProblemCase>& ProblemCases() {
        "fit a board column"},
       {"a German title too long in ASCII", "t.tsv",
        "# category: X / die Gem\xC3\xBCsesorten\na\tb\nc\td\ne\tf\n",
-       "t.tsv:2: German category title \"die Gem\xC3\xBCsesorten\" takes 17 columns centred and "
-       "spelled in ASCII (ae for \xC3\xA4, ss for \xC3\x9F), at most 16 fit a board column"},
-      {"a short German title whose centring leaves no room for its ASCII spelling", "t.tsv",
-       "# category: X / "
-       "\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\na\tb\nc\td\ne\tf\n",
-       "t.tsv:2: German category title "
-       "\"\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\" takes 19 columns centred and "
-       "spelled in ASCII (ae for \xC3\xA4, ss for \xC3\x9F), at most 16 fit a board column"},
+       "t.tsv:2: German category title \"die Gem\xC3\xBCsesorten\" is 17 characters long spelled "
+       "in ASCII (ae for \xC3\xA4, ss for \xC3\x9F), at most 16 fit a board column"},
       {"a category of three where two share a text", "d.tsv", "a\tx\nb\tx\nc\tz\n",
        "d.tsv:1: the category \"d\" has no two other words whose German and English differ from "
        "\"a\" / \"x\" and from each other: a question needs three different answers"},
@@ -269,7 +263,8 @@ TEST(WordListProblemTest, ATitlesProblemIsSaidOnceAndAFileNameIsCutToATitle) {
             "Deutsch\"\n");
 
   const LoadResult named = Load("lists/W\xC3\xB6rter f\xC3\xBCr Lektion 12.csv", Words(3));
-  EXPECT_EQ(Report(named), "W\xC3\xB6rter f\xC3\xBCr L / W\xC3\xB6rter f\xC3\xBCr L: 3 words\n");
+  EXPECT_EQ(Report(named),
+            "W\xC3\xB6rter f\xC3\xBCr Lek / W\xC3\xB6rter f\xC3\xBCr Lek: 3 words\n");
 }
 
 TEST(WordListProblemTest, TwentyThreeCategoriesAndTooManyWordsAreCounted) {
@@ -354,6 +349,14 @@ TEST(LoadedWordBankTest, NumbersTitlesAndLetters) {
             "     \x9A"
             "BUNGEN    ");
   EXPECT_EQ(bank.RowOfWord(3).letter, 'a');
+  // A title whose ASCII spelling needs its centring blank moves left.
+  const LoadResult moved = Load("m.tsv",
+                                "# category: SUBJECTS / die Schulf\xC3\xA4"
+                                "cher\n" +
+                                    Words(3));
+  ASSERT_TRUE(moved.bank) << Report(moved);
+  EXPECT_EQ(moved.bank->RowOf('a').germanTitle, "die Schulf~cher ");
+  EXPECT_EQ(moved.bank->RowOf('a').englishTitle, "    SUBJECTS    ");
   EXPECT_EQ(bank.RowOfWord(4).letter, 'b');
   EXPECT_EQ(bank.RowOfWord(8).letter, 'c');
   EXPECT_EQ(bank.RowOf('b').firstWord, 4);

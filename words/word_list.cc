@@ -177,15 +177,21 @@ std::optional<std::string> StoredForm(std::string_view utf8, Field field, std::s
   return stored;
 }
 
-// The rule for how much room the ASCII spelling of a German text needs. A
-// terminal that shows only ASCII spells each special German letter with two
-// ("ae", "ss") where the whole text finds room, else every one with one
-// letter; a list's texts must find that room where they are shown, so that
-// they read the German way on every screen. This function and the next are
-// the one place that says so: a looser rule changes only them.
-std::size_t AsciiSpelledLength(std::string_view storedGerman) {
-  std::string shown(storedGerman);
-  TransliterateGerman(shown, static_cast<int>(shown.size()));
+// A stored text as the screens show it: a German one's substitutes as the
+// letters they stand for, in code page 437.
+std::string ShownForm(std::string_view stored, bool german) {
+  std::string shown(stored);
+  if (german) TransliterateGerman(shown, static_cast<int>(shown.size()));
+  return shown;
+}
+
+// The rule for how much room the ASCII spelling of a text needs. A terminal
+// that shows only ASCII spells each German letter with two ("ae", "ss"),
+// in English texts too, where the whole text finds room, else every one with
+// one letter; a list's texts must find that room where they are shown, so
+// that they read the German way on every screen. This function is the one
+// place that counts it: a looser rule changes only it and its callers' limits.
+std::size_t AsciiSpelledLength(std::string_view shown) {
   std::size_t length = 0;
   for (const char c : shown) {
     const auto spelled = console::GermanAsciiSpelling(static_cast<std::uint8_t>(c));
@@ -194,34 +200,28 @@ std::size_t AsciiSpelledLength(std::string_view storedGerman) {
   return length;
 }
 
-// A German title line spelled in ASCII: the blanks that centre the title
-// (counted as it is shown) and its letters so spelled.
-std::size_t AsciiSpelledTitleWidth(std::string_view storedTitle) {
-  return (kTitleLength - std::min(storedTitle.size(), kTitleLength) + 1) / 2 +
-         AsciiSpelledLength(storedTitle);
-}
-
 template <typename N>
 std::string Number(N n) {
   return std::to_string(n);
 }
 
 // A title of at most 16 characters in the middle of 16, the odd blank on the
-// left, as the built-in titles stand.
-std::string Centred(std::string_view title) {
-  const std::size_t left = (kTitleLength - title.size() + 1) / 2;
-  std::string centred(left, ' ');
-  centred += title;
+// left, as the built-in titles stand; moved left as far as its ASCII spelling
+// needs to find room in the 16 columns.
+std::string Centred(std::string_view stored, bool german) {
+  const std::size_t centre = (kTitleLength - stored.size() + 1) / 2;
+  const std::size_t spelled = AsciiSpelledLength(ShownForm(stored, german));
+  std::string centred(std::min(centre, kTitleLength - std::min(spelled, kTitleLength)), ' ');
+  centred += stored;
   centred.resize(kTitleLength, ' ');
   return centred;
 }
 
 // A text as the player wrote it (UTF-8), from its stored form.
 std::string ShownUtf8(std::string_view stored, bool german) {
-  std::string shown(stored);
-  if (german) TransliterateGerman(shown, static_cast<int>(shown.size()));
   std::string utf8;
-  for (const char c : shown) utf8 += console::Utf8Glyph(static_cast<std::uint8_t>(c));
+  for (const char c : ShownForm(stored, german))
+    utf8 += console::Utf8Glyph(static_cast<std::uint8_t>(c));
   return utf8;
 }
 
@@ -321,10 +321,11 @@ class Checker {
              " characters long, at most " + Number(limit) + (title ? " fit a board column" : ""));
       return std::nullopt;
     }
-    if (field == Field::kGermanTitle && AsciiSpelledTitleWidth(*stored) > limit) {
-      report(std::string(FieldName(field)) + " " + Quoted(text) + " takes " +
-             Number(AsciiSpelledTitleWidth(*stored)) + " columns centred and spelled in ASCII " +
-             "(ae for ä, ss for ß), at most " + Number(limit) + " fit a board column");
+    const std::size_t spelled = AsciiSpelledLength(ShownForm(*stored, IsGerman(field)));
+    if (title && spelled > limit) {
+      report(std::string(FieldName(field)) + " " + Quoted(text) + " is " + Number(spelled) +
+             " characters long spelled in ASCII (ae for ä, ss for ß), at most " + Number(limit) +
+             " fit a board column");
       return std::nullopt;
     }
     return stored;
@@ -356,7 +357,8 @@ class Checker {
   bool PairFits(std::string_view german, const std::string& germanStored, std::string_view english,
                 const std::string& englishStored, const Report& report) {
     const std::size_t shown = germanStored.size() + englishStored.size();
-    const std::size_t spelled = AsciiSpelledLength(germanStored) + englishStored.size();
+    const std::size_t spelled = AsciiSpelledLength(ShownForm(germanStored, true)) +
+                                AsciiSpelledLength(ShownForm(englishStored, false));
     if (shown <= kMaxPairLength && spelled <= kMaxPairLength) return true;
     std::string text = Quoted(german) + " and " + Quoted(english) + " are " + Number(shown) +
                        " characters long together";
@@ -447,8 +449,8 @@ class Checker {
     std::vector<WordBank::Category> categories;
     for (const PendingCategory& pending : categories_) {
       WordBank::Category& category = categories.emplace_back();
-      category.englishTitle = Centred(pending.englishTitle);
-      category.germanTitle = Centred(pending.germanTitle);
+      category.englishTitle = Centred(pending.englishTitle, false);
+      category.germanTitle = Centred(pending.germanTitle, true);
       for (const Word& word : pending.words) category.pairs.emplace_back(word.german, word.english);
     }
     return WordBank::FromCategories(std::move(categories));
@@ -515,7 +517,10 @@ std::string TitleCutToFit(std::string_view utf8) {
     if (!NextCodePoint(utf8, end)) return std::string(utf8);
     const auto stored = StoredForm(utf8.substr(0, end), Field::kGermanTitle, problem);
     if (!stored) return std::string(utf8);
-    if (stored->size() > kTitleLength || AsciiSpelledTitleWidth(*stored) > kTitleLength) break;
+    if (stored->size() > kTitleLength ||
+        AsciiSpelledLength(ShownForm(*stored, true)) > kTitleLength) {
+      break;
+    }
     fits = end;
   }
   return std::string(TrimmedText(utf8.substr(0, fits)));
