@@ -175,6 +175,23 @@ TEST(AsciiSpellingTest, EveryCategoryTitleOnTheBoard) {
   }
 }
 
+// The board with these titles in every column, each worth 25 points: where
+// its first German letter not spelled in full is, as
+// FirstLetterNotSpelledInFull says.
+std::string BoardNotSpelledInFull(const words::BoardTitles& titles) {
+  words::PointValues points;
+  for (auto& value : points) value = 25;
+  screens::Scores scores{};
+  words::WordNumber chosen = 0;
+  std::int16_t chosenPoints = 0;
+  ScriptedConsole console;
+  console.Keys("1");
+  screens::ShowCategoryBoard(console, GermanNames(), screens::PlayerNumber{1}, titles, points,
+                             scores, words::CandidateWords{}, kHeader, kOneRound, chosen,
+                             chosenPoints);
+  return FirstLetterNotSpelledInFull(console.Screen());
+}
+
 // A German title line spelled the German way fits its 16 columns, leading
 // blanks included; one letter more and it has no room inside its box.
 TEST(AsciiSpellingTest, TheLongestGermanTitle) {
@@ -189,17 +206,7 @@ TEST(AsciiSpellingTest, TheLongestGermanTitle) {
     SCOPED_TRACE(c.line);
     words::BoardTitles titles;
     for (std::size_t k = 1; k <= 3; ++k) titles[k].germanTitle = c.line;
-    words::PointValues points;
-    for (auto& value : points) value = 25;
-    screens::Scores scores{};
-    words::WordNumber chosen = 0;
-    std::int16_t chosenPoints = 0;
-    ScriptedConsole console;
-    console.Keys("1");
-    screens::ShowCategoryBoard(console, GermanNames(), screens::PlayerNumber{1}, titles, points,
-                               scores, words::CandidateWords{}, kHeader, kOneRound, chosen,
-                               chosenPoints);
-    EXPECT_EQ(FirstLetterNotSpelledInFull(console.Screen()).empty(), c.spelledInFull);
+    EXPECT_EQ(BoardNotSpelledInFull(titles).empty(), c.spelledInFull);
   }
 }
 
@@ -223,17 +230,7 @@ TEST(AsciiSpellingTest, AWordListAtItsLimits) {
   for (auto& letter : letters) letter = 'a';
   words::BoardTitles titles;
   words::FillBoardTitles(bank, letters, titles);
-  words::PointValues points;
-  for (auto& value : points) value = 25;
-  screens::Scores scores{};
-  words::WordNumber chosen = 0;
-  std::int16_t chosenPoints = 0;
-  ScriptedConsole console;
-  console.Keys("1");
-  screens::ShowCategoryBoard(console, GermanNames(), screens::PlayerNumber{1}, titles, points,
-                             scores, words::CandidateWords{}, kHeader, kOneRound, chosen,
-                             chosenPoints);
-  ExpectEveryGermanLetterSpelledInFull(console.Screen());
+  EXPECT_EQ(BoardNotSpelledInFull(titles), "");
 
   const auto words = bank.ListOf('a');
   ASSERT_EQ(words.size(), 3u);
