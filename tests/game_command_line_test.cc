@@ -146,7 +146,7 @@ TEST(CommandLineBinaryTest, CheckPrintsTheCategoriesOrEveryProblem) {
             "SCHOOL THINGS / die Schulsachen: 12 words\n"
             "SCHOOL SUBJECTS / die Schulf\xC3\xA4"
             "cher: 10 words\n"
-            "PEOPLE AT SCHOOL / die Schulleute: 9 words\n"
+            "PEOPLE AT SCHOOL / in der Schule: 9 words\n"
             "IN TOWN / in der Stadt: 4 words\n");
 
   const std::string folder = std::string(WORTFINK_SOURCE_DIR) + "/docs";
