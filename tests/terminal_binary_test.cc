@@ -437,16 +437,22 @@ TEST(TerminalBinaryTest, AnInheritedIgnoreStaysIgnored) {
 }
 
 // A terminal that stopped reading, with the game's redraw blocked on it: an
-// ending signal still ends the game, and the restore on the way out gives up
-// on the output instead of waiting for it, but still puts the settings back.
-// The message on stderr, the same terminal, must not hold the exit up either.
+// ending signal still ends the game, and so does Ctrl+C typed meanwhile; the
+// restore on the way out gives up on the output instead of waiting for it,
+// but still puts the settings back. The message on stderr, the same terminal,
+// must not hold the exit up either.
 TEST(TerminalBinaryTest, EndingSignalsActWhileOutputIsBlocked) {
   const struct {
-    int signal;
+    const char* name;
+    int signal;         // sent, unless 0
+    const char* typed;  // else typed
     int exitCode;
-  } cases[] = {{SIGTERM, 1}, {SIGINT, 255}, {SIGHUP, 1}};
+  } cases[] = {{"SIGTERM", SIGTERM, nullptr, 1},
+               {"SIGINT", SIGINT, nullptr, 255},
+               {"SIGHUP", SIGHUP, nullptr, 1},
+               {"Ctrl+C typed", 0, "\x03", 255}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(strsignal(c.signal));
+    SCOPED_TRACE(c.name);
     Options options;
     options.errorsOnTerminal = true;
     GameProcess game(options);
@@ -455,11 +461,14 @@ TEST(TerminalBinaryTest, EndingSignalsActWhileOutputIsBlocked) {
     game.FillTerminal();
     game.Resize(81, 25);  // a full redraw, which cannot go out
     ASSERT_TRUE(game.WaitUntilAsleep());
-    game.Signal(c.signal);
+    if (c.signal != 0) {
+      game.Signal(c.signal);
+    } else {
+      game.Type(c.typed);
+    }
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status) << "still running after 5 s";
-    std::printf("%s with output blocked: ended after %.1f ms\n", strsignal(c.signal),
-                game.ExitMs());
+    std::printf("%s with output blocked: ended after %.1f ms\n", c.name, game.ExitMs());
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), c.exitCode);
     EXPECT_TRUE(SameSettings(game.Before(), game.Now()));

@@ -81,7 +81,8 @@ void TerminalConsole::ReseedFromClock() {
 // Looks at what came in before every key, so that Ctrl+C and Ctrl+Z overtake
 // the keys typed ahead (fed first, so that those typed behind the notice are
 // dropped before a stop); serves signals, lets a lone Esc settle and draws
-// the frame while it waits.
+// the frame while it waits. Ctrl+C is the way out: its "^C" must not wait for
+// a terminal that takes no output.
 Key TerminalConsole::NextKey() {
   waits_.Forget();
   for (;;) {
@@ -91,7 +92,10 @@ Key TerminalConsole::NextKey() {
     TellDecoderTheTime();
     DropKeysBehindNotice();
     if (const std::optional<Key> key = decoder_.Next()) {
-      if (*key == Key::Break()) speaker_.Abort();
+      if (*key == Key::Break()) {
+        leaving_ = true;
+        speaker_.Abort();
+      }
       return *key;
     }
     Present();
