@@ -870,6 +870,44 @@ TEST(TerminalBinaryTest, AStopBeforeTheProbesAnswerKeepsItFromTheShell) {
   }
 }
 
+// The same slow terminal, and the game ended before it answered: the answer
+// does not reach the shell's next command either.
+TEST(TerminalBinaryTest, AnEndBeforeTheProbesAnswerKeepsItFromTheShell) {
+  const struct {
+    const char* name;
+    int signal;  // sent, else Ctrl+C typed
+    int exitCode;
+  } cases[] = {{"Ctrl+C", 0, 255}, {"SIGTERM", SIGTERM, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options options;
+    options.interactiveShell = true;
+    options.lang = nullptr;
+    GameProcess shell(options);
+    ASSERT_TRUE(shell.WaitForOutput(kPrompt)) << shell.Output();
+    std::size_t mark = shell.Output().size();
+    shell.Type(std::string(WORTFINK_BINARY) + "\r");
+    ASSERT_TRUE(shell.WaitForOutput("\x1b[6n", mark));
+    const std::optional<pid_t> game = shell.ShellJob();
+    ASSERT_TRUE(game);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (c.signal != 0) {
+      kill(*game, c.signal);
+    } else {
+      shell.Type("\x03");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // after the probe gave up
+    shell.Type("\x1b[1;2R");
+    ASSERT_TRUE(shell.WaitUntilGone(*game));
+    ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark)) << shell.Output().substr(mark);
+    mark = shell.Output().size();
+    shell.Type("echo status-$?; exit\r");
+    EXPECT_TRUE(shell.WaitForOutput("status-" + std::to_string(c.exitCode), mark))
+        << shell.Output().substr(mark);
+    EXPECT_EQ(shell.Output().find("1;2R", mark), std::string::npos) << shell.Output().substr(mark);
+  }
+}
+
 // SIGTSTP while the game's next screen is blocked on a terminal that stopped
 // reading: the frame is dropped and the game stops as quickly as an ending
 // signal ends it; after fg the whole screen is drawn.

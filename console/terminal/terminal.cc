@@ -73,6 +73,10 @@ void TerminalConsole::AskCharset(Charset fromEnvironment) {
   probed_.typedAhead.clear();
 }
 
+TerminalConsole::~TerminalConsole() {
+  if (onTerminal_ && !outputLost_ && AwaitingProbeAnswer()) DropProbeAnswer();
+}
+
 // From the time of day in nanoseconds; the generator mixes in its reseed count.
 void TerminalConsole::ReseedFromClock() {
   random_.Reseed(static_cast<std::uint64_t>(WallClockNs()));
@@ -276,6 +280,26 @@ void TerminalConsole::ReadOffProbeAnswer() {
     if (ppoll(&input, 1, &timeout, nullptr) <= 0) continue;
     TakeInput();
     FeedDecoder();
+  }
+}
+
+// Ended before the terminal answered the probe, the game would leave the
+// answer to the shell's next command. On the way out nothing is a key any
+// more: what comes is dropped up to the answer's last byte, briefly, and
+// nothing may throw.
+void TerminalConsole::DropProbeAnswer() noexcept {
+  const std::int64_t until =
+      std::min(answerDueNs_, MonotonicNs() + std::int64_t{kStopAnswerWaitMs} * kNsPerMs);
+  for (;;) {
+    const std::int64_t remaining = until - MonotonicNs();
+    if (remaining <= 0) return;
+    pollfd input{inputFd_, POLLIN, 0};
+    const timespec timeout = ToTimespec(remaining);
+    if (ppoll(&input, 1, &timeout, nullptr) <= 0) continue;
+    char bytes[kReadBytes];
+    const ssize_t got = read(inputFd_, bytes, sizeof bytes);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0 || std::memchr(bytes, 'R', static_cast<std::size_t>(got)) != nullptr) return;
   }
 }
 

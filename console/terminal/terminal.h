@@ -62,7 +62,9 @@ class TerminalConsole final : public Console {
   // answer, never taken for keys. The speaker must outlive the console.
   TerminalConsole(int inputFd, int outputFd, Speaker& speaker, Charset fromEnvironment,
                   EraseColour erase = EraseColour::kCurrentBackground);
-  ~TerminalConsole() override = default;
+  // Reads off the charset answer of a slow terminal before the terminal is
+  // given back; see DropProbeAnswer.
+  ~TerminalConsole() override;
 
   void PrepareSound() override { speaker_.Prepare(); }
   // A tone change that directly follows a wait sounds at its deadline (see
@@ -93,6 +95,7 @@ class TerminalConsole final : public Console {
   bool AwaitingProbeAnswer() const;
   void TakeLateProbeAnswer();
   void ReadOffProbeAnswer();
+  void DropProbeAnswer() noexcept;
   void DropKeysBehindNotice();
   bool DropsFrame();
   void ServiceSignals();
