@@ -827,17 +827,22 @@ TEST(TerminalBinaryTest, CtrlZBehindAPasteStopsTheGameAtOnce) {
   ResumeAndBreakInTheShell(shell, "PLAYER 1 : Ann");
 }
 
-// LANG unset, and the game stopped before a slow terminal answered its
-// charset question: the answer is read off before the shell gets the
+// LANG unset, and the game stopped or ended before a slow terminal answered
+// its charset question: the answer is read off before the shell gets the
 // terminal, so that none of it lands in the shell's input.
-TEST(TerminalBinaryTest, AStopBeforeTheProbesAnswerKeepsItFromTheShell) {
+TEST(TerminalBinaryTest, AStopOrEndBeforeTheProbesAnswerKeepsItFromTheShell) {
   const struct {
     const char* name;
-    int afterQuestionMs;  // when the stop comes
-    bool bySignal;        // SIGTSTP, else Ctrl+Z
+    int afterQuestionMs;  // when the stop or end comes
+    const char* typed;    // typed, else signal sent
+    int signal;
+    int answerAfterMs;  // the answer's delay after it
+    int status;         // as the shell reports it; 148 is a stop
   } cases[] = {
-      {"Ctrl+Z after the probe gave up", 200, false},
-      {"SIGTSTP during the probe", 50, true},
+      {"Ctrl+Z after the probe gave up", 200, "\x1a", 0, 100, 148},
+      {"SIGTSTP during the probe", 50, nullptr, SIGTSTP, 100, 148},
+      {"Ctrl+C during the probe", 50, "\x03", 0, 200, 255},
+      {"SIGTERM during the probe", 50, nullptr, SIGTERM, 200, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -854,57 +859,21 @@ TEST(TerminalBinaryTest, AStopBeforeTheProbesAnswerKeepsItFromTheShell) {
     ASSERT_TRUE(game);
     std::this_thread::sleep_until(asked + std::chrono::milliseconds(c.afterQuestionMs));
     mark = shell.Output().size();
-    if (c.bySignal) {
-      kill(*game, SIGTSTP);
+    if (c.typed != nullptr) {
+      shell.Type(c.typed);
     } else {
-      shell.Type("\x1a");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the terminal is slow
-    shell.Type("\x1b[1;2R");
-    ASSERT_TRUE(shell.WaitUntilStopped(*game));
-    ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark)) << shell.Output().substr(mark);
-    shell.Type("echo status-$?\r");
-    EXPECT_TRUE(shell.WaitForOutput("status-148", mark)) << shell.Output().substr(mark);
-    EXPECT_EQ(shell.Output().find("1;2R", mark), std::string::npos) << shell.Output().substr(mark);
-    ResumeAndBreakInTheShell(shell, kOpeningText);
-  }
-}
-
-// The same slow terminal, and the game ended before it answered: the answer
-// does not reach the shell's next command either.
-TEST(TerminalBinaryTest, AnEndBeforeTheProbesAnswerKeepsItFromTheShell) {
-  const struct {
-    const char* name;
-    int signal;  // sent, else Ctrl+C typed
-    int exitCode;
-  } cases[] = {{"Ctrl+C", 0, 255}, {"SIGTERM", SIGTERM, 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Options options;
-    options.interactiveShell = true;
-    options.lang = nullptr;
-    GameProcess shell(options);
-    ASSERT_TRUE(shell.WaitForOutput(kPrompt)) << shell.Output();
-    std::size_t mark = shell.Output().size();
-    shell.Type(std::string(WORTFINK_BINARY) + "\r");
-    ASSERT_TRUE(shell.WaitForOutput("\x1b[6n", mark));
-    const std::optional<pid_t> game = shell.ShellJob();
-    ASSERT_TRUE(game);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (c.signal != 0) {
       kill(*game, c.signal);
-    } else {
-      shell.Type("\x03");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // after the probe gave up
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.answerAfterMs));  // a slow terminal
     shell.Type("\x1b[1;2R");
-    ASSERT_TRUE(shell.WaitUntilGone(*game));
+    const bool stops = c.status == 148;
+    ASSERT_TRUE(stops ? shell.WaitUntilStopped(*game) : shell.WaitUntilGone(*game));
     ASSERT_TRUE(shell.WaitForOutput(kPrompt, mark)) << shell.Output().substr(mark);
-    mark = shell.Output().size();
-    shell.Type("echo status-$?; exit\r");
-    EXPECT_TRUE(shell.WaitForOutput("status-" + std::to_string(c.exitCode), mark))
+    shell.Type(stops ? "echo status-$?\r" : "echo status-$?; exit\r");
+    EXPECT_TRUE(shell.WaitForOutput("status-" + std::to_string(c.status), mark))
         << shell.Output().substr(mark);
     EXPECT_EQ(shell.Output().find("1;2R", mark), std::string::npos) << shell.Output().substr(mark);
+    if (stops) ResumeAndBreakInTheShell(shell, kOpeningText);
   }
 }
 
