@@ -1,9 +1,13 @@
 # The front door: `make run` builds and starts the game, `make test` builds
-# and runs every test. Both install missing Debian packages first.
+# and runs every test. Both install missing Debian packages first. `make help`
+# lists every target.
 BUILD      ?= build
 TEST_BUILD ?= build-test
 JOBS       ?= $(shell nproc)
 WEB_BUILD  ?= build-web
+# The browser tests' driver (puppeteer-core, tests/web/package.json), for
+# make test, make bench and make screenshots; the page itself needs none of it.
+DRIVER     ?= build-driver
 PORT       ?= 8080
 HOST       ?= 127.0.0.1
 
@@ -14,23 +18,47 @@ MAKEFLAGS += --no-print-directory
 # V=1 shows every test's output, such as the figures the timing tests print.
 CTEST = ctest --output-on-failure --no-label-summary $(if $(V),-V)
 
-.PHONY: all run test deps test-deps clean install package bench fuzz screenshots format format-check web web-run
+.PHONY: all help run test deps test-deps clean install package bench fuzz screenshots format \
+        format-check web web-run browser-driver
 
+# Bare `make`: the release build of the game and of the files it installs
+# with (its manual page, changelog and copyright), in $(BUILD)/.
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DWORTFINK_TESTS=OFF
-	cmake --build $(BUILD) -j $(JOBS) --target wortfink
+	cmake --build $(BUILD) -j $(JOBS) --target wortfink wortfink_docs
+
+help:
+	@echo 'make                 builds $(BUILD)/wortfink (release), its manual page and doc files'
+	@echo 'make run             builds and starts the game'
+	@echo 'make test            builds everything under ASan/UBSan and runs every test (V=1: all output)'
+	@echo 'make install         installs under PREFIX (default /usr/local; DESTDIR is honoured)'
+	@echo 'make package         builds the Debian package in $(BUILD)/'
+	@echo 'make web             builds the browser page $(WEB_BUILD)/wortfink.html'
+	@echo 'make web-run         serves the page on 127.0.0.1:$(PORT)'
+	@echo 'make bench           prints the benchmark figures against the C reference'
+	@echo 'make fuzz            runs each fuzz target for FUZZ_SECONDS (default $(FUZZ_SECONDS))'
+	@echo 'make test-sound-live checks the melody through a private PulseAudio server'
+	@echo 'make screenshots     makes the pictures of the README in docs/'
+	@echo 'make format          formats the C and C++ files; format-check only checks them'
+	@echo 'make deps, test-deps installs the Debian packages of the build, or of every test'
+	@echo 'make clean           removes every build folder'
+	@echo 'JOBS=N sets the parallel jobs (default: every processor).'
 
 # Ctrl+C ends the game with exit code 255, its normal way out, not an error.
 run: all
 	./$(BUILD)/wortfink || [ $$? -eq 255 ]
 
 # Tests run under AddressSanitizer and UndefinedBehaviorSanitizer; the
-# browser tests play the page of the web build in headless Chromium. The
-# package that ctest's lintian run checks is built first, so that its
-# compiler does not share the processors with the timing tests.
-test: test-deps web
+# browser tests play the page of a web build in headless Chromium: one of
+# the test tree's own, with warnings as errors, so that make web beside it
+# keeps its build. The package that ctest's lintian run checks is built
+# first, so that its compiler does not share the processors with the timing
+# tests.
+test: test-deps browser-driver
+	$(MAKE) web WEB_BUILD=$(TEST_BUILD)/web WEB_WERROR=ON
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWORTFINK_SANITIZE=ON -DWORTFINK_WERROR=ON \
-	  -DWORTFINK_WEB_BUILD=$(CURDIR)/$(WEB_BUILD)
+	  -DWORTFINK_WEB_BUILD=$(CURDIR)/$(TEST_BUILD)/web \
+	  -DWORTFINK_BROWSER_DRIVER=$(CURDIR)/$(DRIVER)/node_modules
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	$(MAKE) package BUILD=$(TEST_BUILD)/package
 	cd $(TEST_BUILD) && $(CTEST) -j $(JOBS) -LE sound-live
@@ -66,12 +94,22 @@ deps:
 test-deps:
 	tools/install-deps build test e2e fuzz package web browser
 
-# Installs under PREFIX: the game to PREFIX/games, its manual page to
-# PREFIX/share/man/man6, copyright and changelog to PREFIX/share/doc/wortfink
-# (DESTDIR is honoured).
+# Installs under PREFIX, stripped: the game to PREFIX/games under /usr and
+# /usr/local, else to PREFIX/bin; its manual page to PREFIX/share/man/man6,
+# copyright and changelog to PREFIX/share/doc/wortfink (DESTDIR is honoured).
+# Where the user cannot write, it says what to do before it builds anything.
 PREFIX ?= /usr/local
-install: all
-	cmake --install $(BUILD) --prefix $(PREFIX)
+install:
+	@dir='$(DESTDIR)$(PREFIX)'; \
+	while [ ! -e "$$dir" ]; do dir=$$(dirname "$$dir"); done; \
+	[ -w "$$dir" ] || { \
+	  echo "make install: $$dir is not writable for $$(id -un). Either install as root:"; \
+	  echo "  sudo make install PREFIX=$(PREFIX)   (or: su -c 'make install PREFIX=$(PREFIX)')"; \
+	  echo "or into a folder of your own, where the game goes to PREFIX/bin:"; \
+	  echo "  make install PREFIX=$$HOME/.local"; \
+	  exit 1; } >&2
+	$(MAKE) all
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # A Debian package (section games) in $(BUILD)/; make test runs lintian on it.
 package: all
@@ -81,14 +119,14 @@ package: all
 # Prints every figure of bench/ side by side with the C reference program,
 # and the page's against a reference page in headless Chromium.
 BENCH_BUILD ?= build-bench
-bench: web
+bench: web browser-driver
 	tools/install-deps build bench browser
 	@echo "Building $(BENCH_BUILD)/ (its log: $(BENCH_BUILD)/build.log)"
 	@mkdir -p $(BENCH_BUILD)
 	@{ cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DWORTFINK_TESTS=OFF \
 	     -DWORTFINK_BENCH=ON && cmake --build $(BENCH_BUILD) -j $(JOBS); } \
 	   >$(BENCH_BUILD)/build.log 2>&1 || { cat $(BENCH_BUILD)/build.log; exit 1; }
-	bench/run $(BENCH_BUILD) $(WEB_BUILD)
+	bench/run $(BENCH_BUILD) $(WEB_BUILD) $(DRIVER)/node_modules
 
 # Runs each libFuzzer target for FUZZ_SECONDS; new inputs collect in fuzz-out/.
 FUZZ_BUILD ?= build-fuzz
@@ -99,23 +137,24 @@ fuzz:
 
 # The README's PNG screenshots, from a real game in tmux, and of the page in
 # headless Chromium.
-screenshots: all web
+screenshots: all web browser-driver
 	tools/install-deps screenshot browser
 	cmake --build $(BUILD) -j $(JOBS) --target print_word_bank
 	WORTFINK_WORD_BANK=$(BUILD)/print_word_bank tools/screenshots $(BUILD)/wortfink docs
-	WORTFINK_WORD_BANK=$(BUILD)/print_word_bank tools/web-screenshot $(WEB_BUILD) docs/web.png
+	WORTFINK_WORD_BANK=$(BUILD)/print_word_bank tools/web-screenshot $(WEB_BUILD) docs/web.png \
+	  $(DRIVER)/node_modules
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(DRIVER)
 
 # The browser build: build-web/wortfink.html, one self-contained page, and
 # build-web/site/, the folder to upload to a web server.
 # emcc's optimiser needs Debian's acorn module, which a Node from elsewhere
 # finds only through NODE_PATH.
 WEB_ENV    = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
-# Warnings are errors when make test builds the page, as for its own build.
+# Warnings are errors when make test builds the page (in a tree of its own),
+# as for its own build.
 WEB_WERROR ?= OFF
-test: WEB_WERROR = ON
 web:
 	tools/install-deps web
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
@@ -126,3 +165,13 @@ web:
 # 8080), with the headers of its _headers file, and prints the URL.
 web-run: web
 	python3 web/serve.py --host $(HOST) $(WEB_BUILD)/site $(PORT)
+
+# The driver's npm packages at the versions its lockfile pins, installed again
+# when the lockfile changes.
+DRIVER_STAMP = $(DRIVER)/node_modules/.package-lock.json
+browser-driver: $(DRIVER_STAMP)
+$(DRIVER_STAMP): tests/web/package.json tests/web/package-lock.json
+	tools/install-deps web
+	mkdir -p $(DRIVER)
+	cp tests/web/package.json tests/web/package-lock.json $(DRIVER)/
+	npm ci --prefix $(DRIVER) --no-audit --no-fund --loglevel=error

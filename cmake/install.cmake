@@ -3,8 +3,13 @@
 # directory. Included from the top-level CMakeLists.txt.
 include(GNUInstallDirs)
 
-set(WORTFINK_GAMESDIR "games" CACHE STRING
-    "Directory for the game binary, relative to the install prefix (/usr/games under /usr)")
+# Under /usr and /usr/local the game goes to games/, as Debian's games do;
+# under any other prefix (~/.local, /opt/wortfink) to bin/, the one folder of
+# such a prefix that shells put on their PATH. The choice is made when it is
+# installed, as `cmake --install --prefix` may name another prefix than the
+# one the tree was configured with.
+set(WORTFINK_GAMESDIR "" CACHE STRING
+    "Directory for the game binary, relative to the install prefix (empty: games under /usr and /usr/local, else bin)")
 
 # Manual page and changelog go compressed, as Debian ships them; -n keeps
 # the file name and time out, so the same input gives the same bytes.
@@ -47,13 +52,20 @@ License: Expat
  @notice@
 ")
 
-install(TARGETS wortfink RUNTIME DESTINATION ${WORTFINK_GAMESDIR})
+install(CODE "
+  set(wortfink_gamesdir \"${WORTFINK_GAMESDIR}\")
+  if(wortfink_gamesdir STREQUAL \"\" AND CMAKE_INSTALL_PREFIX MATCHES \"^/usr(/local)?/?\$\")
+    set(wortfink_gamesdir games)
+  elseif(wortfink_gamesdir STREQUAL \"\")
+    set(wortfink_gamesdir bin)
+  endif()")
+install(TARGETS wortfink RUNTIME DESTINATION "\${wortfink_gamesdir}")
 # A stripped install (the package's) also drops the compiler's notes, as
 # Debian's own packages do.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
     execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment --remove-section=.note
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${WORTFINK_GAMESDIR}/wortfink\"
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${wortfink_gamesdir}/wortfink\"
       COMMAND_ERROR_IS_FATAL ANY)
   endif()")
 install(FILES ${manual_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

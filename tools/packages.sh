@@ -31,5 +31,7 @@ FRESH_DEBIAN_CHECK_PACKAGES="mmdebstrap"
 # npm, which then stands in for Debian's.
 WEB_PACKAGES="emscripten node-acorn python3 python3-pil fonts-dejavu-core"
 command -v npm >/dev/null 2>&1 || WEB_PACKAGES="$WEB_PACKAGES npm"
-# The browser tests: headless Chromium and a font with every glyph the game sends.
-BROWSER_PACKAGES="chromium fonts-dejavu-core"
+# The browser tests: headless Chromium, its setuid sandbox helper for users
+# where the kernel gives them no user namespaces (a container, say), and a
+# font with every glyph the game sends.
+BROWSER_PACKAGES="chromium chromium-sandbox fonts-dejavu-core"

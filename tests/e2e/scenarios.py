@@ -580,13 +580,14 @@ def exit_end_of_input(program):
 
 @scenario
 def installed_binary(program):
-    """cmake --install into a temporary prefix: the game under games/, its
-    manual page under share/man/man6, and the installed game starts."""
+    """cmake --install into a temporary prefix: the game under bin/ (as
+    under any prefix but /usr and /usr/local), its manual page under
+    share/man/man6, and the installed game starts."""
     build_dir = os.environ["WORTFINK_BUILD_DIR"]
     with tempfile.TemporaryDirectory(prefix="wortfink-install-") as prefix:
         subprocess.run(["cmake", "--install", build_dir, "--prefix", prefix], check=True,
                        capture_output=True)
-        installed = os.path.join(prefix, "games", "wortfink")
+        installed = os.path.join(prefix, "bin", "wortfink")
         manual = os.path.join(prefix, "share", "man", "man6", "wortfink.6.gz")
         assert os.access(installed, os.X_OK), "no game at " + installed
         assert os.path.isfile(manual), "no manual page at " + manual

@@ -5,6 +5,7 @@ one JSON line per command."""
 import base64
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -29,8 +30,19 @@ def dos_colour(ansi, default):
     return ANSI_TO_DOS[ansi % 8] + (8 if ansi >= 8 else 0)
 
 
+class CannotStart(RuntimeError):
+    """Chromium cannot start on this machine at all (no sandbox it can use,
+    say); reason is the one line of its own that says why."""
+
+    def __init__(self, error):
+        super().__init__(error)
+        fatal = [line for line in error.splitlines() if ":FATAL:" in line]
+        self.reason = re.sub(r"^\[[^]]*\] *", "", fatal[0]) if fatal else error.splitlines()[0]
+
+
 class Browser(ScreenWaits):
-    """One headless Chromium with one page; close() ends it."""
+    """One headless Chromium with one page; close() ends it, and so does a
+    failure to open it."""
 
     deadline_s = DEADLINE_S
 
@@ -40,9 +52,13 @@ class Browser(ScreenWaits):
         # removed with it.
         self.dir = tempfile.mkdtemp(prefix="wortfink-browser-")
         env = dict(os.environ, NODE_PATH=node_modules, XDG_RUNTIME_DIR=self.dir)
-        self.process = subprocess.Popen(
-            ["node", os.path.join(HERE, "page_driver.js")], stdin=subprocess.PIPE,
-            stdout=subprocess.PIPE, env=env, text=True)
+        try:
+            self.process = subprocess.Popen(
+                ["node", os.path.join(HERE, "page_driver.js")], stdin=subprocess.PIPE,
+                stdout=subprocess.PIPE, env=env, text=True)
+        except BaseException:
+            shutil.rmtree(self.dir, ignore_errors=True)
+            raise
         self.columns, self.rows = 80, 25
 
     def call(self, op, **arguments):
@@ -52,12 +68,18 @@ class Browser(ScreenWaits):
         if not line:
             raise RuntimeError("the page driver ended")
         answer = json.loads(line)
+        if answer.get("cannotStart"):
+            raise CannotStart(answer["error"])
         if "error" in answer:
             raise RuntimeError("page driver, %s: %s" % (op, answer["error"]))
         return answer.get("value")
 
     def open(self, url, **options):
-        self.call("open", url=url, **options)
+        try:
+            self.call("open", url=url, **options)
+        except BaseException:
+            self.close()
+            raise
         return self
 
     # --- screen ------------------------------------------------------------

@@ -18,7 +18,8 @@ function flags() {
 
 // Resolves to {browser, close}; close() ends the browser and removes its
 // folder: the profile, and the temporary and runtime files of Chromium and
-// its sound library, which would otherwise stay in /tmp.
+// its sound library, which would otherwise stay in /tmp. Where the browser
+// cannot start at all, the error says so (cannotStart).
 async function launch() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "wortfink-chromium-"));
   const remove = () => fs.rmSync(folder, {recursive: true, force: true});
@@ -39,6 +40,7 @@ async function launch() {
     return {browser, close};
   } catch (error) {
     remove();
+    if (error instanceof Error) error.cannotStart = true;
     throw error;
   }
 }

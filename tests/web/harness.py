@@ -1,9 +1,14 @@
 """What each browser-group harness script shares: its scenarios by name, and
 the command line ctest runs it with (`script NAME`, or `--list` to name
-them all)."""
+them all). Where Chromium cannot start at all, a scenario says why in one
+line and exits with the code ctest takes for a skip."""
 import sys
 
+from browser import CannotStart
+
 SCENARIOS = {}
+# ctest's SKIP_RETURN_CODE for these entries.
+SKIPPED = 77
 
 
 def scenario(function):
@@ -16,5 +21,9 @@ def main():
     if name == "--list":
         print("\n".join(SCENARIOS))
         return
-    SCENARIOS[name]()
+    try:
+        SCENARIOS[name]()
+    except CannotStart as error:
+        print("%s: skipped, Chromium cannot start here: %s" % (name, error.reason))
+        sys.exit(SKIPPED)
     print("%s: passed" % name)

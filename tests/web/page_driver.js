@@ -243,6 +243,7 @@ async function main() {
         answer = {value: await commands[command.op](command)};
       } catch (error) {
         answer = {error: String(error && error.stack || error)};
+        if (error && error.cannotStart) answer.cannotStart = true;
       }
       process.stdout.write(JSON.stringify(answer) + "\n");
     }

@@ -27,7 +27,8 @@ WEB_BUILD = os.environ.get("WORTFINK_WEB_BUILD", os.path.join(SOURCE, "build-web
 PAGE = os.path.join(WEB_BUILD, "wortfink.html")
 SITE = os.path.join(WEB_BUILD, "site")
 SERVE = os.path.join(SOURCE, "web", "serve.py")
-NODE_MODULES = os.path.join(WEB_BUILD, "npm", "node_modules")
+NODE_MODULES = os.environ.get("WORTFINK_BROWSER_DRIVER",
+                              os.path.join(SOURCE, "build-driver", "node_modules"))
 # A clock reading in whole milliseconds, which both builds can be given.
 CLOCK_MS = 1_767_225_600_123
 

@@ -1,0 +1,32 @@
+# Every entry of the ctest run in BUILD_DIR has a time limit of its own, so
+# that a test that hangs fails instead of holding up the run (ctest's own
+# limit is ten million seconds).
+# Usage: cmake -DBUILD_DIR=dir -P tests/check_timeouts.cmake
+execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --show-only=json-v1 --test-dir ${BUILD_DIR}
+                OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
+string(JSON count LENGTH "${listing}" tests)
+set(without "")
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+  string(JSON name GET "${listing}" tests ${index} name)
+  string(JSON properties ERROR_VARIABLE none GET "${listing}" tests ${index} properties)
+  set(limit "")
+  if(NOT none)
+    string(JSON properties_count LENGTH "${properties}")
+    math(EXPR properties_last "${properties_count} - 1")
+    foreach(property RANGE ${properties_last})
+      string(JSON property_name GET "${properties}" ${property} name)
+      if(property_name STREQUAL "TIMEOUT")
+        string(JSON limit GET "${properties}" ${property} value)
+      endif()
+    endforeach()
+  endif()
+  if(limit STREQUAL "" OR limit LESS_EQUAL 0)
+    list(APPEND without ${name})
+  endif()
+endforeach()
+if(without)
+  list(JOIN without "\n  " without)
+  message(FATAL_ERROR "entries without a TIMEOUT:\n  ${without}")
+endif()
+message("${count} entries, each with a TIMEOUT")
