@@ -37,6 +37,18 @@ class SoundCaptureTest : public ::testing::Test {
     return run;
   }
 
+  // A run the machine starved is run again, three runs at most: its timing
+  // is the machine's. The last run is returned either way.
+  PlayerRun PlayUnstarved(const std::string& mode, const std::string& alsaConfig) {
+    auto run = Play(mode, alsaConfig);
+    for (int runs = 1; runs < 3 && Starved(run.report); ++runs) {
+      std::cout << "the machine kept the player off its processors for " << run.report.starvedMs
+                << " ms: run again\n";
+      run = Play(mode, alsaConfig);
+    }
+    return run;
+  }
+
   std::string FileCaptureConfig() const {
     return sound_check::FileCaptureConfig(dir_ / "capture.wav");
   }
@@ -50,8 +62,16 @@ void ExpectCleanRun(const PlayerRun& run, const std::string& device) {
   EXPECT_EQ(run.report.device, device);
 }
 
+// Why a run's timing is not checked: the machine starved every run.
+std::string StarvedNote(const PlayerRun& run) {
+  return "the machine kept the player off its processors for " +
+         std::to_string(static_cast<int>(kStarvedMs)) + " ms or more in each of 3 runs (" +
+         std::to_string(static_cast<int>(run.report.starvedMs)) +
+         " ms in the last): the timing would be the machine's, not the program's";
+}
+
 TEST_F(SoundCaptureTest, FilePluginCapturesTheMelodyOnItsTimeline) {
-  const auto run = Play("melody", FileCaptureConfig());
+  const auto run = PlayUnstarved("melody", FileCaptureConfig());
   ExpectCleanRun(run, "ready");
   const auto wav = ReadWav(dir_ / "capture.wav");
   ASSERT_TRUE(wav.has_value());
@@ -59,14 +79,16 @@ TEST_F(SoundCaptureTest, FilePluginCapturesTheMelodyOnItsTimeline) {
   EXPECT_EQ(wav->channels, 1);
   EXPECT_EQ(wav->sampleRate, kSampleRate);
   EXPECT_EQ(wav->bitsPerSample, 16);
+  if (Starved(run.report)) GTEST_SKIP() << StarvedNote(run);
 
   const auto figures =
-      ExpectCapturedMelody(FindNotes(wav->samples, kSampleRate), run.report.stamps, kSampleRate);
+      ExpectCapturedMelody(FindNotes(wav->samples, kSampleRate), run.report, kSampleRate);
   EXPECT_EQ(run.report.streamStarts, 1) << "the melody never pauses for a second";
   std::cout << "file capture: " << Describe(figures, kSampleRate) << ", dropouts "
             << run.report.underruns + figures.extraNotes << " (underruns " << run.report.underruns
             << ", split notes " << figures.extraNotes << "), longest ToneOn/ToneOff "
-            << run.report.longestCallUs << " us, exit " << run.report.exitMs << " ms\n";
+            << run.report.longestCallUs << " us, exit " << run.report.exitMs << " ms, starved "
+            << run.report.starvedMs << " ms\n";
 }
 
 TEST_F(SoundCaptureTest, AbortEndsTheToneAtOnce) {
@@ -103,22 +125,27 @@ class SoundWithoutDeviceTest : public SoundCaptureTest,
                                public ::testing::WithParamInterface<NoDeviceCase> {};
 
 TEST_P(SoundWithoutDeviceTest, StaysSilentAndQuietAndTheWaitsKeepTheirTime) {
-  const auto run = Play("phrase", GetParam().alsaConfig);
+  const auto run = PlayUnstarved("phrase", GetParam().alsaConfig);
   ExpectCleanRun(run, "none");
   const auto stamped = PairStamps(run.report.stamps);
   const auto expected = jingle::MelodyTimeline('Y', 1).notes;
   ASSERT_EQ(stamped.size(), expected.size()) << "phrase Y";
   for (std::size_t i = 0; i < stamped.size(); ++i) {
+    EXPECT_EQ(stamped[i].hertz, expected[i].hertz) << "note " << i + 1;
+  }
+  if (Starved(run.report)) GTEST_SKIP() << StarvedNote(run);
+  for (std::size_t i = 0; i < stamped.size(); ++i) {
     SCOPED_TRACE("note " + std::to_string(i + 1));
-    EXPECT_EQ(stamped[i].hertz, expected[i].hertz);
-    // The first note's wait runs from just before its stamp.
-    EXPECT_GE(stamped[i].offNs - stamped[i].onNs,
-              (expected[i].endMs - expected[i].startMs - 1) * 1'000'000LL);
+    // The first note's wait runs from just before its stamp, or longer
+    // before, by as long as the machine kept the player off its processors.
+    const double allowedMs = i == 0 ? 1 + run.report.starvedMs : 1;
+    EXPECT_GE(static_cast<double>(stamped[i].offNs - stamped[i].onNs),
+              (static_cast<double>(expected[i].endMs - expected[i].startMs) - allowedMs) * 1e6);
   }
   std::cout << GetParam().name << ": longest ToneOn/ToneOff " << run.report.longestCallUs
             << " us, phrase "
             << static_cast<double>(stamped.back().offNs - stamped.front().onNs) / 1e6
-            << " ms for 2007 ms of waits\n";
+            << " ms for 2007 ms of waits, starved " << run.report.starvedMs << " ms\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(

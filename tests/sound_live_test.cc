@@ -134,8 +134,8 @@ TEST(SoundLiveTest, MelodyThroughPulseAudioHasNoDropoutsAndKeepsItsTimeline) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(ReadTextFile(dir / "player.err"), "") << "nothing may reach the terminal";
   ASSERT_EQ(report.device, "ready") << server.Log();
-  const auto figures = ExpectCapturedMelody(FindNotes(ReadRawSamples(recording), kSampleRate),
-                                            report.stamps, kSampleRate);
+  const auto figures =
+      ExpectCapturedMelody(FindNotes(ReadRawSamples(recording), kSampleRate), report, kSampleRate);
   // A sound server reports no underrun to ALSA: only the recording shows one.
   EXPECT_EQ(report.underruns, 0);
   EXPECT_EQ(figures.extraNotes, 0) << "a dropout splits a note";

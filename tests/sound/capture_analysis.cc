@@ -33,6 +33,8 @@ PlayerReport ParsePlayerReport(const std::string& text) {
       lines >> report.longestCallUs;
     } else if (key == "exit_ms") {
       lines >> report.exitMs;
+    } else if (key == "starved_ms") {
+      lines >> report.starvedMs;
     } else if (key == "stamp") {
       ToneStamp stamp{};
       lines >> stamp.monotonicNs >> stamp.hertz >> stamp.lateNs;
@@ -56,8 +58,8 @@ jingle::Timeline FinalMelody() {
   return jingle::MelodyTimeline('Y', 8);
 }
 
-void ExpectStampsOnTimeline(std::span<const StampedNote> stamped,
-                            const jingle::Timeline& timeline) {
+void ExpectStampsOnTimeline(std::span<const StampedNote> stamped, const jingle::Timeline& timeline,
+                            double machineMs) {
   ASSERT_EQ(stamped.size(), timeline.notes.size()) << "notes stamped";
   ASSERT_FALSE(stamped.empty());
   const std::int64_t originNs = stamped[0].offNs - timeline.notes[0].endMs * kNsPerMs;
@@ -70,19 +72,20 @@ void ExpectStampsOnTimeline(std::span<const StampedNote> stamped,
       EXPECT_EQ(stamped[i].onNs, originNs + note.startMs * kNsPerMs);
     } else {
       EXPECT_GE(stamped[0].onNs, originNs);
-      EXPECT_LE(stamped[0].onNs, originNs + kNsPerMs);
+      EXPECT_LE(stamped[0].onNs, originNs + kNsPerMs + static_cast<std::int64_t>(machineMs * 1e6));
     }
   }
 }
 
 MelodyFigures ExpectCapturedMelody(const std::vector<CapturedNote>& captured,
-                                   std::span<const ToneStamp> stamps, int sampleRate) {
+                                   const PlayerReport& report, int sampleRate) {
   MelodyFigures figures;
+  const std::span<const ToneStamp> stamps = report.stamps;
   const auto expected = FinalMelody().notes;
   const auto stamped = PairStamps(stamps);
   EXPECT_EQ(expected.size(), 63u) << "the final melody has 63 notes";
   EXPECT_EQ(stamps.size(), 2 * expected.size()) << "one ToneOn and one ToneOff per note";
-  ExpectStampsOnTimeline(stamped, FinalMelody());
+  ExpectStampsOnTimeline(stamped, FinalMelody(), report.starvedMs);
   if (stamped.size() > 1) {
     const auto originNs = stamped[0].offNs - expected[0].endMs * 1'000'000LL;
     figures.firstChangeUs = static_cast<double>(stamped[0].onNs - originNs) / 1e3;

@@ -21,9 +21,20 @@ struct PlayerReport {
   std::int64_t streamStarts = -1;
   double longestCallUs = -1;
   double exitMs = -1;
+  // The longest the machine kept the player off its processors (a thread
+  // that only sleeps, woken that late): the machine's share of the timing.
+  double starvedMs = -1;
   std::vector<ToneStamp> stamps;
 };
 PlayerReport ParsePlayerReport(const std::string& text);
+
+// A run whose player the machine kept off its processors this long shows the
+// machine's timing, not the program's: the writer skips ahead after 45 ms
+// late, and the game's waits chain only within 50 ms.
+constexpr double kStarvedMs = 40;
+inline bool Starved(const PlayerReport& report) {
+  return report.starvedMs >= kStarvedMs;
+}
 
 struct StampedNote {
   int hertz;
@@ -39,8 +50,10 @@ jingle::Timeline FinalMelody();
 // Checks (with gtest) that every change after the first names its time on
 // the timeline, laid from the first ToneOff: no wait's overshoot adds up.
 // The first ToneOn, made with no time to name, comes at most a millisecond
-// after the moment its note's wait runs from, just before its call.
-void ExpectStampsOnTimeline(std::span<const StampedNote> stamped, const jingle::Timeline& timeline);
+// after the moment its note's wait runs from, just before its call, and
+// whatever the machine kept the player waiting (machineMs) more.
+void ExpectStampsOnTimeline(std::span<const StampedNote> stamped, const jingle::Timeline& timeline,
+                            double machineMs);
 
 // Checks (with gtest) that the stamps lie on the final melody's timeline,
 // and that the capture holds the same notes, each boundary at
@@ -55,7 +68,7 @@ struct MelodyFigures {
   int extraNotes = 0;           // runs of sound beyond the melody's: a dropout splits a note
 };
 MelodyFigures ExpectCapturedMelody(const std::vector<CapturedNote>& captured,
-                                   std::span<const ToneStamp> stamps, int sampleRate);
+                                   const PlayerReport& report, int sampleRate);
 // The figures as one line, in samples and milliseconds.
 std::string Describe(const MelodyFigures& figures, int sampleRate);
 

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <thread>
 
 #include "console/sound/alsa_speaker.h"
 #include "console/terminal/terminal.h"
@@ -47,6 +49,42 @@ class TimedSpeaker final : public console::Speaker {
   double longestCallUs_ = 0;
 };
 
+// The machine's share of the run's timing: a thread that only sleeps a
+// millisecond at a time and keeps its longest oversleep. A machine that keeps
+// this process off its processors that long delays the game's waits and the
+// speaker's writer alike, whatever the program does.
+class MachineWatch {
+ public:
+  MachineWatch() : thread_([this] { Run(); }) {}
+  ~MachineWatch() { Stop(); }
+  MachineWatch(const MachineWatch&) = delete;
+  MachineWatch& operator=(const MachineWatch&) = delete;
+
+  // Ends the watch; the longest delay it saw, in milliseconds.
+  double Stop() {
+    if (thread_.joinable()) {
+      done_ = true;
+      thread_.join();
+    }
+    return longestMs_;
+  }
+
+ private:
+  void Run() {
+    constexpr auto kSleep = std::chrono::milliseconds(1);
+    while (!done_) {
+      const auto start = Clock::now();
+      std::this_thread::sleep_for(kSleep);
+      const std::chrono::duration<double, std::milli> late = Clock::now() - start - kSleep;
+      longestMs_ = std::max(longestMs_, late.count());
+    }
+  }
+
+  std::atomic<bool> done_{false};
+  double longestMs_ = 0;
+  std::thread thread_;
+};
+
 const char* DeviceName(console::SoundDevice device) {
   switch (device) {
     case console::SoundDevice::kReady:
@@ -79,6 +117,7 @@ int main(int argc, char** argv) {
 
   auto speaker = std::make_unique<console::AlsaSpeaker>();
   TimedSpeaker timed(*speaker);
+  MachineWatch watch;
   {
     console::TerminalConsole console(slave, slave, timed, console::Charset::kUtf8);
     if (mode == "melody") {
@@ -107,15 +146,19 @@ int main(int argc, char** argv) {
     }
   }
 
+  const double starvedMs = watch.Stop();
   const auto stats = speaker->Stats();
   const auto stamps = speaker->StampLog();
   const auto exitStart = Clock::now();
   speaker.reset();
   const std::chrono::duration<double, std::milli> exitTook = Clock::now() - exitStart;
 
-  std::printf("device %s\nunderruns %lld\nstreams %lld\nlongest_call_us %.1f\nexit_ms %.1f\n",
-              DeviceName(stats.device), static_cast<long long>(stats.underruns),
-              static_cast<long long>(stats.streamStarts), timed.LongestCallUs(), exitTook.count());
+  std::printf(
+      "device %s\nunderruns %lld\nstreams %lld\nlongest_call_us %.1f\nexit_ms %.1f\n"
+      "starved_ms %.1f\n",
+      DeviceName(stats.device), static_cast<long long>(stats.underruns),
+      static_cast<long long>(stats.streamStarts), timed.LongestCallUs(), exitTook.count(),
+      starvedMs);
   for (const auto& stamp : stamps) {
     std::printf("stamp %lld %d %lld\n", static_cast<long long>(stamp.monotonicNs), stamp.hertz,
                 static_cast<long long>(stamp.lateNs));
