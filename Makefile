@@ -41,7 +41,9 @@ help:
 	@echo 'make screenshots     makes the pictures of the README in docs/'
 	@echo 'make format          formats the C and C++ files; format-check only checks them'
 	@echo 'make deps, test-deps installs the Debian packages of the build, or of every test'
+	@echo 'make browser-driver  installs the browser tests'"'"' npm packages into $(DRIVER)/'
 	@echo 'make clean           removes every build folder'
+	@echo 'make help            this list'
 	@echo 'JOBS=N sets the parallel jobs (default: every processor).'
 
 # Ctrl+C ends the game with exit code 255, its normal way out, not an error.
