@@ -12,9 +12,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 # What Chromium prints where no sandbox can be had, and its exit.
 FATAL = ("[1225/071500.123456:FATAL:zygote_host_impl_linux.cc(128)] No usable sandbox! "
-         "Update your kernel or see https://chromium.googlesource.com/chromium/src/+/main/"
-         "docs/linux/suid_sandbox_development.md for more information on developing with the "
-         "SUID sandbox.")
+         "Update your kernel or see the notes on developing with the SUID sandbox.")
 SKIPPED = 77
 
 
