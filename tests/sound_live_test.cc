@@ -5,8 +5,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -105,8 +107,16 @@ class PrivatePulseAudio {
   std::optional<ChildProcess> server_;
 };
 
-TEST(SoundLiveTest, MelodyThroughPulseAudioHasNoDropoutsAndKeepsItsTimeline) {
-  if (!LiveRunWanted()) GTEST_SKIP() << "set WORTFINK_SOUND_LIVE=1 (make test-sound-live)";
+struct LiveRun {
+  std::optional<int> exitCode;
+  std::string errors;  // the player's stderr
+  PlayerReport report;
+  std::vector<std::int16_t> samples;  // the null sink's monitor, from before the melody
+};
+
+// The final melody through a private server, recorded from before it until
+// after it; while it plays, during(player) runs on this thread.
+void PlayLive(const std::function<void(ChildProcess&)>& during, LiveRun& run) {
   TempDir dir;
   PrivatePulseAudio server(dir);
   ASSERT_TRUE(server.WaitUntilAnswering(seconds(30))) << server.Log();
@@ -125,17 +135,27 @@ TEST(SoundLiveTest, MelodyThroughPulseAudioHasNoDropoutsAndKeepsItsTimeline) {
   playerEnvironment["ALSA_CONFIG_PATH"] = (dir / "asound.conf").string();
   ChildProcess player({WORTFINK_SOUND_PLAYER, "melody"}, playerEnvironment, dir / "player.out",
                       dir / "player.err");
-  const auto exitCode = player.WaitFor(seconds(120));
+  during(player);
+  run.exitCode = player.WaitFor(seconds(120));
   const auto played = FileSize(recording);
   EXPECT_TRUE(WaitForBytes(recording, played + kBytesPerSecond / 2, seconds(30)));
   recorder.Stop(SIGTERM, seconds(5));
 
-  const auto report = ParsePlayerReport(ReadTextFile(dir / "player.out"));
-  EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(ReadTextFile(dir / "player.err"), "") << "nothing may reach the terminal";
-  ASSERT_EQ(report.device, "ready") << server.Log();
+  run.errors = ReadTextFile(dir / "player.err");
+  run.report = ParsePlayerReport(ReadTextFile(dir / "player.out"));
+  run.samples = ReadRawSamples(recording);
+  ASSERT_EQ(run.report.device, "ready") << server.Log();
+}
+
+TEST(SoundLiveTest, MelodyThroughPulseAudioHasNoDropoutsAndKeepsItsTimeline) {
+  if (!LiveRunWanted()) GTEST_SKIP() << "set WORTFINK_SOUND_LIVE=1 (make test-sound-live)";
+  LiveRun run;
+  ASSERT_NO_FATAL_FAILURE(PlayLive([](ChildProcess&) {}, run));
+  const auto& report = run.report;
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.errors, "") << "nothing may reach the terminal";
   const auto figures =
-      ExpectCapturedMelody(FindNotes(ReadRawSamples(recording), kSampleRate), report, kSampleRate);
+      ExpectCapturedMelody(FindNotes(run.samples, kSampleRate), report, kSampleRate);
   // A sound server reports no underrun to ALSA: only the recording shows one.
   EXPECT_EQ(report.underruns, 0);
   EXPECT_EQ(figures.extraNotes, 0) << "a dropout splits a note";
@@ -143,6 +163,69 @@ TEST(SoundLiveTest, MelodyThroughPulseAudioHasNoDropoutsAndKeepsItsTimeline) {
             << report.underruns + figures.extraNotes << " (underruns " << report.underruns
             << ", split notes " << figures.extraNotes << "), longest ToneOn/ToneOff "
             << report.longestCallUs << " us, exit " << report.exitMs << " ms\n";
+}
+
+std::int64_t MonotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A machine that keeps the player off its processors in the middle of the
+// melody (here: stopped for 300 ms) costs a dropout, and the game's waits
+// then go on from where they are; every note after it still sounds at the
+// moment its stamp names, as a listener hears it, not late by the stall.
+TEST(SoundLiveTest, AfterAStallTheNotesSoundAtTheirStamps) {
+  if (!LiveRunWanted()) GTEST_SKIP() << "set WORTFINK_SOUND_LIVE=1 (make test-sound-live)";
+  std::int64_t stoppedNs = 0;
+  std::int64_t continuedNs = 0;
+  LiveRun run;
+  ASSERT_NO_FATAL_FAILURE(PlayLive(
+      [&](ChildProcess& player) {
+        std::this_thread::sleep_for(seconds(8));
+        stoppedNs = MonotonicNs();
+        kill(player.Pid(), SIGSTOP);
+        std::this_thread::sleep_for(milliseconds(300));
+        kill(player.Pid(), SIGCONT);
+        continuedNs = MonotonicNs();
+      },
+      run));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.errors, "") << "nothing may reach the terminal";
+  EXPECT_GE(run.report.underruns, 1) << "the writer, woken late, starts the device again";
+
+  const auto stamped = PairStamps(run.report.stamps);
+  ASSERT_EQ(stamped.size(), FinalMelody().notes.size());
+  const auto captured = FindNotes(run.samples, kSampleRate);
+  ASSERT_FALSE(captured.empty());
+  // The device's latency counted from the first note, as in the test above;
+  // each stamped note is held against the captured note that starts nearest.
+  int before = 0;
+  int after = 0;
+  for (std::size_t i = 0; i < stamped.size(); ++i) {
+    const bool isBefore = stamped[i].offNs < stoppedNs;
+    // The device starts again with a lead of silence, some 50 ms.
+    const bool isAfter = stamped[i].onNs > continuedNs + 100'000'000;
+    if (!isBefore && !isAfter) continue;
+    SCOPED_TRACE("stamped note " + std::to_string(i + 1));
+    const double expected =
+        static_cast<double>(captured[0].start) +
+        static_cast<double>(stamped[i].onNs - stamped[0].onNs) * kSampleRate / 1e9;
+    const auto nearest = std::min_element(captured.begin(), captured.end(), [&](auto& a, auto& b) {
+      return std::abs(static_cast<double>(a.start) - expected) <
+             std::abs(static_cast<double>(b.start) - expected);
+    });
+    EXPECT_NEAR(nearest->hertz, stamped[i].hertz, 1.0);
+    // Before the stall to the sample; after it, within 2 ms: the device's
+    // latency after its new start is that of its first.
+    EXPECT_LE(std::abs(static_cast<double>(nearest->start) - expected),
+              isBefore ? 1.0 : kSampleRate / 500.0);
+    ++(isBefore ? before : after);
+  }
+  EXPECT_GT(before, 10);
+  EXPECT_GT(after, 10);
+  std::cout << "PulseAudio capture with a 300 ms stall: " << before << " notes before it and "
+            << after << " after it at their stamps; underruns " << run.report.underruns << "\n";
 }
 
 // A fresh null sink that nobody records takes audio in fits, and a write may
