@@ -2,7 +2,9 @@
 // on a pseudo-terminal of its own, as in the game, in a process of its own
 // so that ALSA reads the test's configuration. It prints the device's state,
 // the speaker's counters and every stamp.
+#include <pthread.h>
 #include <pty.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,10 +54,18 @@ class TimedSpeaker final : public console::Speaker {
 // The machine's share of the run's timing: a thread that only sleeps a
 // millisecond at a time and keeps its longest oversleep. A machine that keeps
 // this process off its processors that long delays the game's waits and the
-// speaker's writer alike, whatever the program does.
+// speaker's writer alike, whatever the program does. Like the writer, it takes
+// no signals: they are the game's.
 class MachineWatch {
  public:
-  MachineWatch() : thread_([this] { Run(); }) {}
+  MachineWatch() {
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    thread_ = std::thread([this] { Run(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
   ~MachineWatch() { Stop(); }
   MachineWatch(const MachineWatch&) = delete;
   MachineWatch& operator=(const MachineWatch&) = delete;
