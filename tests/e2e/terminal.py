@@ -334,6 +334,16 @@ class Terminal(ScreenWaits):
                     raise TimedOut("the tmux server %d did not end" % self.server_pid)
                 time.sleep(0.01)
         finally:
+            self._remove_dir()
+
+    def _remove_dir(self):
+        """Removes this terminal's folder. A pane's process may outlive its
+        server for a moment (one that ignores the hang-up still writes its
+        result), so a file that appears meanwhile is removed too."""
+        end = time.monotonic() + DEADLINE_S
+        shutil.rmtree(self.dir, ignore_errors=True)
+        while os.path.exists(self.dir) and time.monotonic() < end:
+            time.sleep(0.05)
             shutil.rmtree(self.dir, ignore_errors=True)
 
     def __enter__(self):
