@@ -8,8 +8,14 @@ include(GNUInstallDirs)
 # such a prefix that shells put on their PATH. The choice is made when it is
 # installed, as `cmake --install --prefix` may name another prefix than the
 # one the tree was configured with.
-set(WORTFINK_GAMESDIR "" CACHE STRING
+set(gamesdir_help
     "Directory for the game binary, relative to the install prefix (empty: games under /usr and /usr/local, else bin)")
+# A tree configured before the choice by prefix holds the old default, games.
+get_property(cached_help CACHE WORTFINK_GAMESDIR PROPERTY HELPSTRING)
+if(cached_help MATCHES "^Directory for the game binary, relative to the install prefix \\(/usr/games")
+  set(WORTFINK_GAMESDIR "" CACHE STRING "${gamesdir_help}" FORCE)
+endif()
+set(WORTFINK_GAMESDIR "" CACHE STRING "${gamesdir_help}")
 
 # Manual page and changelog go compressed, as Debian ships them; -n keeps
 # the file name and time out, so the same input gives the same bytes.
