@@ -43,7 +43,7 @@ class SoundCaptureTest : public ::testing::Test {
     auto run = Play(mode, alsaConfig);
     for (int runs = 1; runs < 3 && Starved(run.report); ++runs) {
       std::cout << "the machine kept the player off its processors for " << run.report.starvedMs
-                << " ms: run again\n";
+                << " ms, dropouts " << run.report.underruns << ": run again\n";
       run = Play(mode, alsaConfig);
     }
     return run;
@@ -64,10 +64,11 @@ void ExpectCleanRun(const PlayerRun& run, const std::string& device) {
 
 // Why a run's timing is not checked: the machine starved every run.
 std::string StarvedNote(const PlayerRun& run) {
-  return "the machine kept the player off its processors for " +
-         std::to_string(static_cast<int>(kStarvedMs)) + " ms or more in each of 3 runs (" +
-         std::to_string(static_cast<int>(run.report.starvedMs)) +
-         " ms in the last): the timing would be the machine's, not the program's";
+  return "the machine starved the player in each of 3 runs (in the last it kept it off its "
+         "processors for " +
+         std::to_string(static_cast<int>(run.report.starvedMs)) + " ms, with " +
+         std::to_string(run.report.underruns) +
+         " dropouts): the timing would be the machine's, not the program's";
 }
 
 TEST_F(SoundCaptureTest, FilePluginCapturesTheMelodyOnItsTimeline) {

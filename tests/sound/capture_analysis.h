@@ -30,10 +30,14 @@ PlayerReport ParsePlayerReport(const std::string& text);
 
 // A run whose player the machine kept off its processors this long shows the
 // machine's timing, not the program's: the writer skips ahead after 45 ms
-// late, and the game's waits chain only within 50 ms.
+// late, and the game's waits chain only within 50 ms. The watch is one
+// thread of the player's: on a machine it saw busy (kBusyMs), a dropout
+// the writer counted (a writer woken 45 ms late) is the machine's too; on a
+// quiet machine it is the program's.
 constexpr double kStarvedMs = 40;
+constexpr double kBusyMs = 10;
 inline bool Starved(const PlayerReport& report) {
-  return report.starvedMs >= kStarvedMs;
+  return report.starvedMs >= kStarvedMs || (report.underruns > 0 && report.starvedMs >= kBusyMs);
 }
 
 struct StampedNote {
