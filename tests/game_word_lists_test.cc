@@ -1,15 +1,16 @@
 // The game on word lists: the opening screen's lines about a list, and
-// random lists that the loader accepts, played turn after turn on an
-// advancing test clock: every draw ends with free words of the bank, every
-// question is well-formed (three different answers, the right one among
-// them, all from the chosen word's category), and the used words are freed
-// exactly when the turn count reaches the list's size. Whole games run on a
-// few of them too.
+// random lists that the loader accepts, played in whole games through
+// RunGame on an advancing test clock: every draw ends (a bounded number of
+// random values per key), every question is well-formed (three different
+// answers, the right one among them, all from the chosen word's category),
+// and the used words are freed exactly on the turn that would find only two
+// free, with wordCount the list's size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,59 +63,92 @@ std::string Shown(std::string_view german) {
   return shown;
 }
 
-// One bank played for many turns by the game's own draw and build calls, in
-// RunGame's order, with a random column chosen each turn.
-void PlayTurns(const words::WordBank& bank, int turns, std::uint64_t seed) {
-  ScriptedConsole console(seed);
-  words::WordCategories wordCategory;
-  words::UsedMarks usedMarks;
-  words::HeaderLine header;
-  std::int16_t wordCount = 0;
-  words::InitWordBank(bank, wordCategory, wordCount, header, usedMarks);
-  ASSERT_EQ(wordCount, bank.WordCount());
-  std::int16_t drawCounter = 1;
-  int markedSinceReset = 0;
-  words::PointValues points;
-  words::DrawPointValues(console, points);
-  for (int turn = 1; turn <= turns; ++turn) {
-    console.WaitMilliseconds(1);
-    ++drawCounter;
-    if (drawCounter == wordCount) {
-      words::ResetUsedMarks(usedMarks, wordCount, drawCounter);
-      markedSinceReset = 0;
-    }
-    // The reset comes exactly when only two words would be left free.
-    const int free =
-        static_cast<int>(std::count(usedMarks.begin(), usedMarks.begin() + wordCount, ' '));
-    ASSERT_EQ(free, wordCount - markedSinceReset) << "turn " << turn;
-    ASSERT_GE(free, 3) << "turn " << turn;
-    ASSERT_EQ(markedSinceReset, drawCounter - 2) << "turn " << turn;
+// Far more random values than any turn asks for; a draw that needs more
+// than this would not end, and the test fails instead of waiting for it.
+constexpr int kRandomCallsPerTurnBound = 10000;
 
-    words::CandidateWords candidates;
-    words::CandidateLetters letters;
-    words::DrawCandidateWords(console, candidates, letters, usedMarks, wordCategory, wordCount);
-    words::BoardTitles titles;
-    words::FillBoardTitles(bank, letters, titles);
+struct EndlessDraw : std::runtime_error {
+  EndlessDraw() : std::runtime_error("a draw did not end") {}
+};
+
+// A scripted console that watches RunGame's state at each key it reads: at
+// the board's key, the turn's draw (the words freed exactly when only two
+// would be left, three free candidates); at the question's key, the
+// question. It keeps its own count of the words chosen since the last reset
+// and never reads the game's turn counter. Random values are counted per
+// key, so a draw that does not end fails.
+class TurnWatchingConsole : public ScriptedConsole {
+ public:
+  TurnWatchingConsole(std::uint64_t seed, const game::GameState& state)
+      : ScriptedConsole(seed), state_(state) {}
+
+  int Turns() const { return turns_; }
+
+  // The keys of one turn: the column at the board, the answer, the verdict's
+  // key; every other key is scripted with Keys.
+  void Turn(char column, char answer) {
+    phases_.resize(keysRead_ + KeysLeft(), kOther);
+    Keys(std::string{column, answer, ' '});
+    phases_.insert(phases_.end(), {kBoard, kQuestion, kOther});
+  }
+
+  int RandomBelow(int n) override {
+    if (++randomCallsSinceKey_ > kRandomCallsPerTurnBound) {
+      ADD_FAILURE() << "turn " << turns_ << ": more than " << kRandomCallsPerTurnBound
+                    << " random values before the next key";
+      throw EndlessDraw();
+    }
+    return ScriptedConsole::RandomBelow(n);
+  }
+
+  console::Key NextKey() override {
+    randomCallsSinceKey_ = 0;
+    const Phase phase = keysRead_ < phases_.size() ? phases_[keysRead_] : kOther;
+    ++keysRead_;
+    if (phase == kBoard) CheckDraw();
+    if (phase == kQuestion) CheckQuestion();
+    return ScriptedConsole::NextKey();
+  }
+
+ private:
+  enum Phase { kBoard, kQuestion, kOther };
+
+  void CheckDraw() {
+    ++turns_;
+    SCOPED_TRACE("turn " + std::to_string(turns_));
+    const words::WordBank& bank = *state_.wordBank;
+    EXPECT_EQ(state_.wordCount, bank.WordCount());
+    // The turn that would find only two words free finds them all free.
+    if (static_cast<int>(chosenSinceReset_.size()) == bank.WordCount() - 2) {
+      chosenSinceReset_.clear();
+    }
+    for (words::WordNumber w = 1; w <= bank.WordCount(); ++w) {
+      ASSERT_EQ(state_.usedMarks[w], chosenSinceReset_.count(w) ? 'x' : ' ') << "word " << w;
+    }
     for (std::size_t j = 1; j <= 3; ++j) {
-      ASSERT_GE(candidates[j], 1);
-      ASSERT_LE(candidates[j], wordCount);
-      ASSERT_EQ(usedMarks[candidates[j]], ' ');
-      ASSERT_EQ(letters[j], bank.RowOfWord(candidates[j]).letter);
-      ASSERT_EQ(titles[j].englishTitle, bank.RowOf(letters[j]).englishTitle);
+      const words::WordNumber w = state_.candidateWords[j];
+      ASSERT_GE(w, 1);
+      ASSERT_LE(w, bank.WordCount());
+      EXPECT_EQ(state_.usedMarks[w], ' ');
+      EXPECT_EQ(state_.candidateLetters[j], bank.RowOfWord(w).letter);
+      EXPECT_EQ(state_.boardTitles[j].englishTitle,
+                bank.RowOf(state_.candidateLetters[j]).englishTitle);
     }
-    const auto column = static_cast<std::size_t>(1 + console.RandomBelow(3));
-    const words::WordNumber chosen = candidates[column];
-    usedMarks[chosen] = 'x';
-    ++markedSinceReset;
+  }
 
-    words::QuestionRecord question;
-    words::BuildQuestion(console, bank, chosen, question);
-    words::ShuffleAnswers(console, question);
+  // Three different answers, all texts of the chosen word's category, the
+  // right one its own.
+  void CheckQuestion() {
+    SCOPED_TRACE("turn " + std::to_string(turns_));
+    const words::WordBank& bank = *state_.wordBank;
+    const words::WordNumber chosen = state_.chosenWord;
+    const auto& c = state_.candidateWords;
+    ASSERT_TRUE(chosen == c[1] || chosen == c[2] || chosen == c[3]);
+    ASSERT_EQ(state_.usedMarks[chosen], 'x');
+    chosenSinceReset_.insert(chosen);
+    const words::QuestionRecord& question = state_.question;
     const auto& answers = question.answers;
-    ASSERT_TRUE(answers[1] != answers[2] && answers[1] != answers[3] && answers[2] != answers[3])
-        << "turn " << turn;
-    // Every answer is a text of the chosen word's category, the correct one
-    // the chosen word's own.
+    EXPECT_TRUE(answers[1] != answers[2] && answers[1] != answers[3] && answers[2] != answers[3]);
     const words::CategoryRow& row = bank.RowOfWord(chosen);
     const words::WordPair& pair =
         bank.ListOf(row.letter)[static_cast<std::size_t>(chosen - row.firstWord)];
@@ -124,11 +158,48 @@ void PlayTurns(const words::WordBank& bank, int turns, std::uint64_t seed) {
       categoryTexts.insert(germanAnswers ? Shown(p.german) : std::string(p.english));
     }
     for (const auto& answer : answers) {
-      ASSERT_TRUE(categoryTexts.count(std::string(answer.View()))) << answer.View();
+      EXPECT_TRUE(categoryTexts.count(std::string(answer.View()))) << answer.View();
     }
     const auto correct = static_cast<std::size_t>(question.correctLetter - 'A' + 1);
-    ASSERT_EQ(answers[correct].View(), germanAnswers ? Shown(pair.german) : pair.english);
+    EXPECT_EQ(answers[correct].View(), germanAnswers ? Shown(pair.german) : pair.english);
   }
+
+  const game::GameState& state_;
+  int randomCallsSinceKey_ = 0;
+  std::vector<Phase> phases_;  // of each scripted key
+  std::size_t keysRead_ = 0;
+  int turns_ = 0;
+  std::set<words::WordNumber> chosenSinceReset_;
+};
+
+// Whole games of one player on the bank through RunGame, ten turns each
+// with a random column and answer, the marks carried from game to game.
+void PlayGames(const words::WordBank& bank, int games, std::uint64_t seed) {
+  game::GameState state;
+  state.wordBank = &bank;
+  TurnWatchingConsole console(seed, state);
+  std::mt19937 keys(static_cast<std::mt19937::result_type>(seed));
+  console.Keys(" 1").TypeLine("Solo").Keys("n");
+  for (int game = 1; game <= games; ++game) {
+    for (int turn = 1; turn <= 10; ++turn) {
+      const char column = static_cast<char>('1' + keys() % 3);
+      const char answer = static_cast<char>('a' + keys() % 3);
+      console.Turn(column, answer);
+    }
+    console.Keys(" ");
+    console.Keys(game < games ? "yyn" : "n");
+  }
+  int code = -1;
+  try {
+    game::RunGame(console, state);
+  } catch (const console::ProgramExit& exit) {
+    code = exit.code;
+  } catch (const EndlessDraw&) {
+    return;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(console.Turns(), 10 * games);
+  EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
 struct Shape {
@@ -137,14 +208,14 @@ struct Shape {
   int size;
   int pool;
   int banks;
-  int turnsEach;
+  int gamesEach;
 };
 // About 10 000 turns of each shape; the smallest banks reset every turn.
 constexpr Shape kShapes[] = {
-    {"one category of 3", 1, 3, 4, 100, 100},
-    {"three categories of 3", 3, 3, 4, 100, 100},
-    {"five categories of 7, many shared texts", 5, 7, 6, 50, 200},
-    {"the largest list: 22 categories, 1093 words", 22, 1093 / 22, 1000, 2, 5000},
+    {"one category of 3", 1, 3, 4, 100, 10},
+    {"three categories of 3", 3, 3, 4, 100, 10},
+    {"five categories of 7, many shared texts", 5, 7, 6, 50, 20},
+    {"the largest list: 22 categories, 1093 words", 22, 1093 / 22, 1000, 2, 500},
 };
 
 TEST(RandomWordBankTest, EveryDrawEndsAndEveryQuestionIsWellFormed) {
@@ -153,8 +224,8 @@ TEST(RandomWordBankTest, EveryDrawEndsAndEveryQuestionIsWellFormed) {
     SCOPED_TRACE(shape.name);
     for (int b = 0; b < shape.banks; ++b) {
       const auto bank = RandomBank(random, shape.categories, shape.size, shape.pool);
-      PlayTurns(*bank, shape.turnsEach, static_cast<std::uint64_t>(b) + 1);
-      if (HasFatalFailure()) return;
+      PlayGames(*bank, shape.gamesEach, static_cast<std::uint64_t>(b) + 1);
+      if (HasFailure()) return;
     }
   }
 }
@@ -173,37 +244,7 @@ TEST(RandomWordBankTest, TheLargestListFillsTheGamesRoom) {
   ASSERT_TRUE(result.bank);
   EXPECT_EQ(result.bank->WordCount(), words::kMarkCapacity);
   EXPECT_EQ(result.bank->CategoryCount(), words::kMaxCategories);
-  PlayTurns(*result.bank, 3000, 7);
-}
-
-// Whole games, opening screen to closing notice, on a small list: a game of
-// one player and ten turns, twice, with the marks carried over.
-TEST(RandomWordBankTest, WholeGamesOnASmallList) {
-  std::mt19937 random(7);
-  for (int run = 0; run < 3; ++run) {
-    const auto bank = RandomBank(random, 1 + run, 3, 4);
-    ScriptedConsole console(static_cast<std::uint64_t>(run) + 1);
-    console.Keys(" 1").TypeLine("Solo").Keys("n");
-    for (int game = 1; game <= 2; ++game) {
-      for (int turn = 1; turn <= 10; ++turn) console.Keys("1a ");
-      console.Keys(" ");
-      console.Keys(game < 2 ? "yyn" : "n");
-    }
-    game::GameState state;
-    state.wordBank = bank.get();
-    int code = -1;
-    try {
-      game::RunGame(console, state);
-    } catch (const console::ProgramExit& exit) {
-      code = exit.code;
-    }
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(state.wordCount, bank->WordCount());
-    EXPECT_EQ(console.KeysLeft(), 0u);
-    // One word marked each turn since the marks were last freed.
-    EXPECT_EQ(std::count(state.usedMarks.begin(), state.usedMarks.end(), 'x'),
-              state.drawCounter - 1);
-  }
+  PlayGames(*result.bank, 300, 7);
 }
 
 // The two lines about the bank name the list's numbers and its first three
