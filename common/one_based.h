@@ -16,6 +16,24 @@ namespace common {
 // A class that reads as an integer, such as a player number.
 template <typename I>
 concept NumberClass = std::is_class_v<I> && std::convertible_to<I, std::int64_t>;
+// A number of one kind, such as a player number or a word number. Numbers of
+// different kinds stand side by side in the game's calls: each is its own
+// type, so passing one for another does not compile. It reads as the number
+// it holds, but is made from a plain number only by name, as in
+// PlayerNumber{1}.
+template <typename Kind, std::integral Rep>
+struct Number {
+  Rep value = 0;
+
+  constexpr Number() = default;
+  constexpr explicit Number(std::integral auto number) : value(static_cast<Rep>(number)) {}
+  constexpr operator Rep() const { return value; }  // NOLINT: reads as a number
+  constexpr Number& operator++() {
+    value = static_cast<Rep>(value + 1);
+    return *this;
+  }
+};
+
 // What a 1-based array may be indexed with.
 template <typename I>
 concept Index = std::integral<I> || NumberClass<I>;

@@ -30,9 +30,9 @@ struct GameState {
   words::HeaderLine headerLine;            // row 1 of every screen but the closing notice
   std::int16_t wordCount = words::kWordCount;
   std::int16_t drawCounter = 1;         // turns since start or reset; triggers the reset
-  words::WordNumber chosenWord = 1;     // the word of the chosen column
+  words::WordNumber chosenWord{1};      // the word of the chosen column
   char playAgain = 'x';                 // 'Y' or 'N'; 'x' before the first answer
-  std::int16_t chosenPoints = 5;        // the points of the chosen column
+  words::PointValue chosenPoints{5};    // the points of the chosen column
   jingle::SoundState soundState = 'N';  // set by AskSound
 };
 

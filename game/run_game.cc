@@ -39,7 +39,7 @@ void PlayTurn(console::Console& console, GameState& s) {
                              s.scores, s.candidateWords, s.headerLine, s.round, s.chosenWord,
                              s.chosenPoints);
   // Only the chosen word is used up; the other two candidates stay free.
-  s.usedMarks[static_cast<std::size_t>(s.chosenWord)] = 'x';
+  s.usedMarks[s.chosenWord] = words::kChosen;
   words::BuildQuestion(console, *s.wordBank, s.chosenWord, s.question);
   words::ShuffleAnswers(console, s.question);
   screens::ShowQuestionScreen(console, s.question, s.currentPlayer, s.chosenPoints, s.names,

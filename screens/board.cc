@@ -72,8 +72,8 @@ static_assert(5 + kLongestSpelledName + static_cast<int>(kColumnRequest.size()) 
               console::kColumns);
 
 // Whose turn and score on row 3, the round on row 4, in the player's colour.
-void ShowStatus(console::Console& console, int player, std::string_view name, std::int16_t score,
-                int round) {
+void ShowStatus(console::Console& console, PlayerNumber player, std::string_view name,
+                std::int16_t score, RoundNumber round) {
   SetPlayerColour(console, player);
   ShowPlayerAndScore(console, player, name, score);
   console.MoveCursor(56, 4);
@@ -94,7 +94,7 @@ void ShowBoxes(console::Console& console) {
 
 // One column: its title lines and its points, in the colour of its points.
 void ShowColumn(console::Console& console, const ColumnPlace& place,
-                const words::CategoryTitles& titles, std::int16_t points) {
+                const words::CategoryTitles& titles, words::PointValue points) {
   SetPointsColour(console, points);
   console.MoveCursor(place.titleColumn, kEnglishTitleRow);
   console.WriteText(titles.englishTitle);
@@ -138,7 +138,7 @@ void ShowCategoryBoard(console::Console& console, const Names& names, PlayerNumb
                        const words::BoardTitles& boardTitles, const words::PointValues& pointValues,
                        const Scores& scores, const words::CandidateWords& candidateWords,
                        const words::HeaderLine& headerLine, RoundNumber round,
-                       words::WordNumber& chosenWord, std::int16_t& chosenPoints) {
+                       words::WordNumber& chosenWord, words::PointValue& chosenPoints) {
   const std::string_view name = names[currentPlayer];
   ShowHeader(console, headerLine);
   ShowStatus(console, currentPlayer, name, scores[currentPlayer], round);

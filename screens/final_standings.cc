@@ -117,7 +117,7 @@ void RatingPhrase(std::int16_t score, RatingText& ratingText) {
 // An exchange pass over every ordered pair of the players' entries.
 Ranking RankPlayers(PlayerCount playerCount, const Names& names, const Scores& scores) {
   Ranking ranking;
-  for (int p = 1; p <= 4; ++p) ranking[p] = {scores[p], names[p], p};
+  for (PlayerNumber p{1}; p <= 4; ++p) ranking[p] = {scores[p], names[p], p};
   if (playerCount <= 1) return ranking;
   // Every ordered pair, i against j: equal scores end in the order this pass
   // leaves them, which is not always player order.

@@ -35,7 +35,7 @@ void WriteLineAtTextColumn(console::Console& console, int row, std::string_view 
 }
 
 // Scores are 16-bit and wrap rather than overflow.
-std::int16_t AddPoints(std::int16_t score, std::int16_t points) {
+std::int16_t AddPoints(std::int16_t score, words::PointValue points) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(score) +
                                    static_cast<std::uint16_t>(points));
 }
@@ -107,8 +107,8 @@ void ShowWrongVerdict(console::Console& console, const words::QuestionRecord& qu
 // The question and its answer; a right one adds the points and plays the next
 // phrase. Then a continue wait.
 void ShowQuestionScreen(console::Console& console, const words::QuestionRecord& question,
-                        PlayerNumber currentPlayer, std::int16_t chosenPoints, const Names& names,
-                        const words::HeaderLine& headerLine, Scores& scores,
+                        PlayerNumber currentPlayer, words::PointValue chosenPoints,
+                        const Names& names, const words::HeaderLine& headerLine, Scores& scores,
                         jingle::SoundState& soundState) {
   const std::string_view name = names[currentPlayer];
   ShowHeader(console, headerLine);

@@ -10,22 +10,9 @@
 
 namespace screens {
 
-// A small number of one kind. Player numbers, player counts and rounds stand
-// side by side in the screens' calls: each is its own type, so passing one for
-// another does not compile. It reads as the number it holds, but is made from
-// a plain number only by name, as in PlayerNumber{1}.
+// Player numbers, player counts and rounds, each its own kind.
 template <typename Kind>
-struct SmallNumber {
-  std::int8_t value = 0;
-
-  constexpr SmallNumber() = default;
-  constexpr explicit SmallNumber(int number) : value(static_cast<std::int8_t>(number)) {}
-  constexpr operator std::int8_t() const { return value; }  // NOLINT: reads as a number
-  constexpr SmallNumber& operator++() {
-    value = static_cast<std::int8_t>(value + 1);
-    return *this;
-  }
-};
+using SmallNumber = common::Number<Kind, std::int8_t>;
 using PlayerNumber = SmallNumber<struct PlayerNumberKind>;  // 1..playerCount
 using PlayerCount = SmallNumber<struct PlayerCountKind>;    // 0 until asked, then 1..4
 using RoundNumber = SmallNumber<struct RoundNumberKind>;    // 1..10

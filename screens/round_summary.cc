@@ -9,7 +9,7 @@ constexpr int kPromptColour = 10;
 constexpr int kLineColumn = 15;
 
 // Players stand on every other row from row 10.
-constexpr int PlayerRow(int player) {
+constexpr int PlayerRow(PlayerNumber player) {
   return 8 + 2 * player;
 }
 
@@ -27,7 +27,7 @@ void ShowRoundSummary(console::Console& console, PlayerCount playerCount, const 
   console.WriteCharacter(':');
   console.NewLine();
 
-  for (int p = 1; p <= playerCount; ++p) {
+  for (PlayerNumber p{1}; p <= playerCount; ++p) {
     console.MoveCursor(kLineColumn, PlayerRow(p));
     SetPlayerColour(console, p);
     WriteName(console, names[p]);

@@ -28,11 +28,11 @@ void SetColourOf(console::Console& console, const std::array<ColourOf, N>& table
 
 }  // namespace
 
-void SetPlayerColour(console::Console& console, int player) {
+void SetPlayerColour(console::Console& console, PlayerNumber player) {
   SetColourOf(console, kPlayerColours, player);
 }
 
-void SetPointsColour(console::Console& console, int points) {
+void SetPointsColour(console::Console& console, words::PointValue points) {
   SetColourOf(console, kPointsColours, points);
 }
 
@@ -46,7 +46,7 @@ void ShowHeader(console::Console& console, std::string_view headerLine) {
   WriteLineAt(console, 1, 1, headerLine);
 }
 
-void ShowPlayerAndScore(console::Console& console, int player, std::string_view name,
+void ShowPlayerAndScore(console::Console& console, PlayerNumber player, std::string_view name,
                         std::int16_t score) {
   console.MoveCursor(6, 3);
   console.WriteText("PLAYER ");

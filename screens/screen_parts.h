@@ -6,13 +6,15 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "screens/roster.h"
+#include "words/turn_draw.h"
 
 namespace screens {
 
 // Player 1 white, 2 light magenta, 3 light green, 4 yellow; others unchanged.
-void SetPlayerColour(console::Console& console, int player);
+void SetPlayerColour(console::Console& console, PlayerNumber player);
 // 5 light grey, 10 green, 15 cyan, 20 red, 25 magenta; others unchanged.
-void SetPointsColour(console::Console& console, int points);
+void SetPointsColour(console::Console& console, words::PointValue points);
 // Every screen but the closing notice opens this way: cleared, the header in
 // light red on row 1.
 void ShowHeader(console::Console& console, std::string_view headerLine);
@@ -25,7 +27,7 @@ inline constexpr int kLongestSpelledName = 37;
 void WriteName(console::Console& console, std::string_view name);
 // Row 3 of the board and the question screen, in the current colour:
 // "PLAYER p : name" from column 6 and "SCORE : s" from column 56.
-void ShowPlayerAndScore(console::Console& console, int player, std::string_view name,
+void ShowPlayerAndScore(console::Console& console, PlayerNumber player, std::string_view name,
                         std::int16_t score);
 // Text from column, row in the current colour, then the line ends.
 void WriteLineAt(console::Console& console, int column, int row, std::string_view text);

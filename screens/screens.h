@@ -19,13 +19,13 @@ void ShowCategoryBoard(console::Console& console, const Names& names, PlayerNumb
                        const words::BoardTitles& boardTitles, const words::PointValues& pointValues,
                        const Scores& scores, const words::CandidateWords& candidateWords,
                        const words::HeaderLine& headerLine, RoundNumber round,
-                       words::WordNumber& chosenWord, std::int16_t& chosenPoints);
+                       words::WordNumber& chosenWord, words::PointValue& chosenPoints);
 
 // Asks the question and reads A, B or C; a right answer adds chosenPoints to
 // the player's score and, with sound on, plays the next phrase.
 void ShowQuestionScreen(console::Console& console, const words::QuestionRecord& question,
-                        PlayerNumber currentPlayer, std::int16_t chosenPoints, const Names& names,
-                        const words::HeaderLine& headerLine, Scores& scores,
+                        PlayerNumber currentPlayer, words::PointValue chosenPoints,
+                        const Names& names, const words::HeaderLine& headerLine, Scores& scores,
                         jingle::SoundState& soundState);
 
 // The scores of players 1..playerCount after a round.
@@ -46,7 +46,7 @@ void RatingPhrase(std::int16_t score, RatingText& ratingText);
 struct RankedEntry {
   std::int16_t score = 0;
   PlayerName name;
-  int player = 1;
+  PlayerNumber player{1};
   friend bool operator==(const RankedEntry&, const RankedEntry&) = default;
 };
 using Ranking = common::OneBased<RankedEntry, 4>;

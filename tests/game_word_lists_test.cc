@@ -122,7 +122,7 @@ class TurnWatchingConsole : public ScriptedConsole {
     if (static_cast<int>(chosenSinceReset_.size()) == bank.WordCount() - 2) {
       chosenSinceReset_.clear();
     }
-    for (words::WordNumber w = 1; w <= bank.WordCount(); ++w) {
+    for (words::WordNumber w{1}; w <= bank.WordCount(); ++w) {
       ASSERT_EQ(state_.usedMarks[w], chosenSinceReset_.count(w) ? 'x' : ' ') << "word " << w;
     }
     for (std::size_t j = 1; j <= 3; ++j) {

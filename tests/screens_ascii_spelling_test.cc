@@ -90,15 +90,15 @@ std::string QuestionScreenNotSpelledInFull(const words::QuestionWords& question)
   console.Keys("A ");
   screens::Scores scores{};
   jingle::SoundState sound = 'N';
-  screens::ShowQuestionScreen(console, record, screens::PlayerNumber{1}, 25, GermanNames(), kHeader,
-                              scores, sound);
+  screens::ShowQuestionScreen(console, record, screens::PlayerNumber{1}, words::PointValue{25},
+                              GermanNames(), kHeader, scores, sound);
   return FirstLetterNotSpelledInFull(console.Screen());
 }
 
 // Both directions of every word of the bank, with two neighbours of its
 // category as the distractors.
 TEST(AsciiSpellingTest, EveryWordOnTheQuestionScreen) {
-  for (words::WordNumber w = 1; w <= words::kWordCount; ++w) {
+  for (words::WordNumber w{1}; w <= words::kWordCount; ++w) {
     const words::CategoryRow& category = words::CategoryRowOfWord(w);
     const auto list = words::WordListOf(category.letter);
     const int n = static_cast<int>(list.size());
@@ -158,15 +158,15 @@ TEST(AsciiSpellingTest, EveryCategoryTitleOnTheBoard) {
   for (std::size_t first = 0; first < table.size(); first += 3) {
     words::CandidateLetters letters;
     for (std::size_t j = 1; j <= 3; ++j) letters[j] = table[(first + j - 1) % table.size()].letter;
-    SCOPED_TRACE(std::string("letters ") + letters[1] + letters[2] + letters[3]);
+    SCOPED_TRACE(std::string("letters ") + char{letters[1]} + char{letters[2]} + char{letters[3]});
     words::BoardTitles titles;
     words::FillBoardTitles(letters, titles);
     words::PointValues points;
-    for (auto& value : points) value = 25;
+    for (auto& value : points) value = words::PointValue{25};
     const words::CandidateWords candidates{};
     screens::Scores scores{};
-    words::WordNumber chosen = 0;
-    std::int16_t chosenPoints = 0;
+    words::WordNumber chosen{0};
+    words::PointValue chosenPoints{0};
     ScriptedConsole console;
     console.Keys("1");
     screens::ShowCategoryBoard(console, names, screens::PlayerNumber{1}, titles, points, scores,
@@ -180,10 +180,10 @@ TEST(AsciiSpellingTest, EveryCategoryTitleOnTheBoard) {
 // FirstLetterNotSpelledInFull says.
 std::string BoardNotSpelledInFull(const words::BoardTitles& titles) {
   words::PointValues points;
-  for (auto& value : points) value = 25;
+  for (auto& value : points) value = words::PointValue{25};
   screens::Scores scores{};
-  words::WordNumber chosen = 0;
-  std::int16_t chosenPoints = 0;
+  words::WordNumber chosen{0};
+  words::PointValue chosenPoints{0};
   ScriptedConsole console;
   console.Keys("1");
   screens::ShowCategoryBoard(console, GermanNames(), screens::PlayerNumber{1}, titles, points,
@@ -227,12 +227,12 @@ TEST(AsciiSpellingTest, AWordListAtItsLimits) {
   const words::WordBank& bank = *result.bank;
 
   words::CandidateLetters letters;
-  for (auto& letter : letters) letter = 'a';
+  for (auto& letter : letters) letter = words::CategoryLetter{'a'};
   words::BoardTitles titles;
   words::FillBoardTitles(bank, letters, titles);
   EXPECT_EQ(BoardNotSpelledInFull(titles), "");
 
-  const auto words = bank.ListOf('a');
+  const auto words = bank.ListOf(words::CategoryLetter{'a'});
   ASSERT_EQ(words.size(), 3u);
   for (std::size_t k = 0; k < 3; ++k) {
     for (const char direction : {'1', '2'}) {
@@ -308,9 +308,9 @@ TEST(AsciiSpellingTest, ANameIsSpelledAlikeOnEveryScreen) {
     board.Keys("1");
     words::BoardTitles titles;
     words::PointValues points;
-    for (auto& value : points) value = 25;
-    words::WordNumber chosen = 0;
-    std::int16_t chosenPoints = 0;
+    for (auto& value : points) value = words::PointValue{25};
+    words::WordNumber chosen{0};
+    words::PointValue chosenPoints{0};
     screens::ShowCategoryBoard(board, names, screens::PlayerNumber{1}, titles, points, scores,
                                words::CandidateWords{}, kHeader, kOneRound, chosen, chosenPoints);
     EXPECT_EQ(timesShown(board), 2) << "board, rows 3 and 22";
@@ -318,8 +318,8 @@ TEST(AsciiSpellingTest, ANameIsSpelledAlikeOnEveryScreen) {
     ScriptedConsole question;
     question.Keys("A ");
     words::QuestionRecord record;
-    screens::ShowQuestionScreen(question, record, screens::PlayerNumber{1}, 25, names, kHeader,
-                                scores, sound);
+    screens::ShowQuestionScreen(question, record, screens::PlayerNumber{1}, words::PointValue{25},
+                                names, kHeader, scores, sound);
     EXPECT_EQ(timesShown(question), 1) << "question screen";
 
     ScriptedConsole summary;

@@ -21,12 +21,12 @@ class BoardTest : public testing::Test {
   BoardTest() {
     names[2] = "ANNA";
     scores[2] = 35;
-    pointValues[1] = 5;
-    pointValues[2] = 20;
-    pointValues[3] = 10;
-    candidateWords[1] = 17;
-    candidateWords[2] = 140;
-    candidateWords[3] = 305;
+    pointValues[1] = words::PointValue{5};
+    pointValues[2] = words::PointValue{20};
+    pointValues[3] = words::PointValue{10};
+    candidateWords[1] = words::WordNumber{17};
+    candidateWords[2] = words::WordNumber{140};
+    candidateWords[3] = words::WordNumber{305};
     boardTitles[1] = {"    ANIMALS     "sv, kBlankTitle, "     TIERE      "sv};
     boardTitles[2] = {"      FOOD      "sv, kBlankTitle, "     ESSEN      "sv};
     boardTitles[3] = {"   THE  HOUSE   "sv, kBlankTitle, "    DAS HAUS    "sv};
@@ -46,8 +46,8 @@ class BoardTest : public testing::Test {
   screens::Scores scores;
   words::CandidateWords candidateWords;
   words::HeaderLine headerLine{"WORTFINK - GERMAN WORDS"};
-  words::WordNumber chosenWord = 0;
-  std::int16_t chosenPoints = 0;
+  words::WordNumber chosenWord{0};
+  words::PointValue chosenPoints{0};
 };
 
 TEST_F(BoardTest, FinishedBoardShowsEveryRowInItsColours) {
@@ -105,8 +105,8 @@ TEST_F(BoardTest, FinishedBoardShowsEveryRowInItsColours) {
 TEST_F(BoardTest, EachColumnKeyChoosesThatColumnsWordAndPoints) {
   const struct {
     char key;
-    words::WordNumber word;
-    std::int16_t points;
+    int word;
+    int points;
   } cases[] = {{'1', 17, 5}, {'2', 140, 20}, {'3', 305, 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);

@@ -69,7 +69,7 @@ class QuestionScreenTest : public testing::Test {
 
   ToneWatchingConsole console;
   words::QuestionRecord question;
-  std::int16_t chosenPoints = 10;
+  words::PointValue chosenPoints{10};
   screens::Names names;
   words::HeaderLine headerLine{"WORTFINK - GERMAN WORDS"};
   screens::Scores scores;
@@ -170,7 +170,7 @@ TEST_F(QuestionScreenTest, QuestionAndRightVerdictTakeThePointsColour) {
   const int pointsColours[][2] = {{5, 7}, {10, 2}, {15, 3}, {20, 4}, {25, 5}};
   for (const auto& [points, colour] : pointsColours) {
     SCOPED_TRACE(points);
-    chosenPoints = static_cast<std::int16_t>(points);
+    chosenPoints = words::PointValue{points};
     console.Keys("B ");
     Show();
     for (int row : {7, 8, 10, 11, 12, 15, 17, 18, 19}) {
@@ -192,7 +192,7 @@ TEST_F(QuestionScreenTest, PointsAreAddedWithin16Bits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);
     scores[3] = c.before;
-    chosenPoints = c.points;
+    chosenPoints = words::PointValue{c.points};
     console.Keys("B ");
     Show();
     EXPECT_EQ(scores[3], c.after);

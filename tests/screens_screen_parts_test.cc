@@ -23,7 +23,7 @@ TEST(PlayerColourTest, EachPlayerHasItsColourAndOtherNumbersChangeNothing) {
     SCOPED_TRACE(c.value);
     ScriptedConsole console;
     console.SetTextColour(kUnchanged);
-    screens::SetPlayerColour(console, c.value);
+    screens::SetPlayerColour(console, screens::PlayerNumber{c.value});
     EXPECT_EQ(console.Screen().TextColour(), c.colour);
   }
 }
@@ -36,7 +36,7 @@ TEST(PointsColourTest, EachPointValueHasItsColourAndOtherValuesChangeNothing) {
     SCOPED_TRACE(c.value);
     ScriptedConsole console;
     console.SetTextColour(kUnchanged);
-    screens::SetPointsColour(console, c.value);
+    screens::SetPointsColour(console, words::PointValue{c.value});
     EXPECT_EQ(console.Screen().TextColour(), c.colour);
   }
 }

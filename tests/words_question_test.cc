@@ -77,7 +77,7 @@ TEST(PickDistractorsTest, RejectsUntilTwoOtherNonZeroIndices) {
 
 TEST(PickDistractorsTest, EndsWithAStandingClockInEveryCategory) {
   LoggingConsole console(99);
-  for (char letter = 'a'; letter <= 'j'; ++letter) {
+  for (words::CategoryLetter letter{'a'}; letter <= 'j'; ++letter) {
     const int n = static_cast<int>(words::WordListOf(letter).size());
     for (int k = 1; k <= n; ++k) {
       for (int run = 0; run < 20; ++run) {
@@ -95,7 +95,8 @@ TEST(PickQuestionWordsTest, ScriptedDrawsPickDirectionAndDistractors) {
   LoggingConsole console;
   // Direction: 0 is drawn again, 2 gives English answers; then d1 2, d2 19.
   console.RandomValues({0, 2, 2, 19});
-  const QuestionWords words = words::PickQuestionWords(console, words::WordListOf('i'), 1);
+  const QuestionWords words =
+      words::PickQuestionWords(console, words::WordListOf(words::CategoryLetter{'i'}), 1);
   EXPECT_EQ(words.direction, '2');
   EXPECT_EQ(words.germanTexts[1], "der Vater");
   EXPECT_EQ(words.germanTexts[2], "die Mutter");
@@ -112,7 +113,8 @@ TEST(PickQuestionWordsTest, RepeatedTextsAreDrawnAgain) {
   // Word 16 "schwach"/"weak": entry 45 is the same pair, then 4 and 6 share
   // "gro$"; 4 and 1 are accepted.
   console.RandomValues({1, 45, 2, 4, 6, 4, 1});
-  const QuestionWords words = words::PickQuestionWords(console, words::WordListOf('a'), 16);
+  const QuestionWords words =
+      words::PickQuestionWords(console, words::WordListOf(words::CategoryLetter{'a'}), 16);
   EXPECT_EQ(words.direction, '1');
   EXPECT_EQ(words.germanTexts[2], "gro\xE1");
   EXPECT_EQ(words.germanTexts[3], "wild");
@@ -121,9 +123,10 @@ TEST(PickQuestionWordsTest, RepeatedTextsAreDrawnAgain) {
 
 TEST(PickQuestionWordsTest, RepeatedTextsNeverMeetInOneQuestion) {
   // gro$ (4, 6), schwach/weak (16, 45), der Strumpf (152, 153), der Kamin (301, 306).
-  constexpr WordNumber kRepeated[] = {4, 6, 16, 45, 152, 153, 301, 306};
+  constexpr int kRepeated[] = {4, 6, 16, 45, 152, 153, 301, 306};
   LoggingConsole console(4711);
-  for (WordNumber w : kRepeated) {
+  for (const int number : kRepeated) {
+    const WordNumber w{number};
     for (int run = 0; run < 300; ++run) {
       const QuestionWords words = words::PickQuestionWords(console, ListOfWord(w), IndexOfWord(w));
       ASSERT_TRUE(PairwiseDifferent(words.germanTexts)) << w;
@@ -134,7 +137,7 @@ TEST(PickQuestionWordsTest, RepeatedTextsNeverMeetInOneQuestion) {
 
 TEST(PickQuestionWordsTest, EveryWordGetsTwoPairsOfItsOwnCategory) {
   LoggingConsole console(12345);
-  for (WordNumber w = 1; w <= words::kWordCount; ++w) {
+  for (WordNumber w{1}; w <= words::kWordCount; ++w) {
     const auto list = ListOfWord(w);
     const int k = IndexOfWord(w);
     for (int run = 0; run < 5; ++run) {
@@ -218,7 +221,7 @@ TEST(BuildQuestionTest, GermanAnswersAreShownInDisplayForm) {
   ScriptedConsole console;
   console.RandomValues({1, 2, 3});  // direction '1'; distractors "das Schlafzimmer", "das Bett"
   QuestionRecord question;
-  words::BuildQuestion(console, 285, question);
+  words::BuildQuestion(console, WordNumber{285}, question);
   EXPECT_EQ(question.prompt1, "The German word for kitchen is:");
   EXPECT_EQ(question.answers[1],
             "die K\x81"

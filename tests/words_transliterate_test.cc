@@ -45,7 +45,7 @@ TEST(TransliterateTest, ReplacesSubstitutesWithinTheWidth) {
 
 TEST(TransliterateTest, NoStoredTextKeepsASubstituteOnScreen) {
   const std::string substitutes = "|~\\^=$";
-  for (char letter = 'a'; letter <= 'j'; ++letter) {
+  for (words::CategoryLetter letter{'a'}; letter <= 'j'; ++letter) {
     for (const words::WordPair& pair : words::WordListOf(letter)) {
       const std::string german =
           Transliterated(std::string(pair.german), words::kQuestionTextWidth);

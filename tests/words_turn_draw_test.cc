@@ -20,9 +20,9 @@ using words::PointValues;
 
 PointValues Points(std::int16_t a, std::int16_t b, std::int16_t c) {
   PointValues values;
-  values[1] = a;
-  values[2] = b;
-  values[3] = c;
+  values[1] = words::PointValue{a};
+  values[2] = words::PointValue{b};
+  values[3] = words::PointValue{c};
   return values;
 }
 
@@ -104,11 +104,11 @@ class DrawCandidateWordsTest : public testing::Test {
   std::string Letters() const {
     return {candidateLetters[1], candidateLetters[2], candidateLetters[3]};
   }
-  static CandidateWords Words(words::WordNumber a, words::WordNumber b, words::WordNumber c) {
+  static CandidateWords Words(int a, int b, int c) {
     CandidateWords result;
-    result[1] = a;
-    result[2] = b;
-    result[3] = c;
+    result[1] = words::WordNumber{a};
+    result[2] = words::WordNumber{b};
+    result[3] = words::WordNumber{c};
     return result;
   }
 
@@ -122,8 +122,8 @@ class DrawCandidateWordsTest : public testing::Test {
 };
 
 TEST_F(DrawCandidateWordsTest, UsedWordsAreDrawnAgain) {
-  usedMarks[1] = 'x';
-  usedMarks[50] = 'x';
+  usedMarks[1] = words::kChosen;
+  usedMarks[50] = words::kChosen;
   // Draws are word number - 1: 1 and 50 are used, 6, 201 and 301 are free.
   console.RandomValues({0, 5, 49, 200, 300});
   Draw();
@@ -155,8 +155,8 @@ TEST_F(DrawCandidateWordsTest, SixFailedTriesLeaveTheLastStanding) {
 }
 
 TEST_F(DrawCandidateWordsTest, ThreeFreeWordsAreAlwaysFound) {
-  for (words::WordNumber w = 1; w <= wordCount; ++w) usedMarks[w] = 'x';
-  usedMarks[5] = usedMarks[80] = usedMarks[300] = ' ';
+  for (words::WordNumber w{1}; w <= wordCount; ++w) usedMarks[w] = words::kChosen;
+  usedMarks[5] = usedMarks[80] = usedMarks[300] = words::kFree;
   Draw();
   for (words::WordNumber w : candidateWords) {
     EXPECT_TRUE(w == 5 || w == 80 || w == 300) << w;
@@ -165,7 +165,7 @@ TEST_F(DrawCandidateWordsTest, ThreeFreeWordsAreAlwaysFound) {
 
 TEST(ResetUsedMarksTest, FreesEveryWordAndRestartsTheCounter) {
   words::UsedMarks marks;
-  for (auto& mark : marks) mark = 'x';
+  for (auto& mark : marks) mark = words::kChosen;
   std::int16_t drawCounter = 312;
   words::ResetUsedMarks(marks, 312, drawCounter);
   EXPECT_EQ(drawCounter, 2);
@@ -183,9 +183,9 @@ words::CategoryTitles Titles(std::string_view english, std::string_view german) 
 
 TEST(FillBoardTitlesTest, GermanTitlesTakeDisplayForm) {
   CandidateLetters letters;
-  letters[1] = 'd';
-  letters[2] = 'o';
-  letters[3] = 'k';
+  letters[1] = words::CategoryLetter{'d'};
+  letters[2] = words::CategoryLetter{'o'};
+  letters[3] = words::CategoryLetter{'k'};
   words::BoardTitles titles;
   words::FillBoardTitles(letters, titles);
   EXPECT_EQ(titles[1], Titles("    THE BODY    ", "   der K\x94rper   "));

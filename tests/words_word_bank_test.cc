@@ -15,8 +15,8 @@ using words::WordNumber;
 
 struct Bank {
   Bank() {
-    wordCategory[313] = '#';
-    usedMarks[313] = '#';
+    wordCategory[313] = CategoryLetter{'#'};
+    usedMarks[313] = words::UsedMark{'#'};
     words::InitWordBank(wordCategory, wordCount, headerLine, usedMarks);
   }
   words::WordCategories wordCategory;
@@ -35,11 +35,12 @@ const words::WordPair& PairOf(WordNumber w) {
 TEST(WordBankTest, CategoriesHoldTheirRangesInLetterOrder) {
   const auto table = words::CategoryTable();
   ASSERT_EQ(table.size(), 22u);
-  CategoryLetter letter = 'a';
-  WordNumber next = 1;
+  CategoryLetter letter{'a'};
+  WordNumber next{1};
   for (const words::CategoryRow& row : table) {
-    SCOPED_TRACE(std::string("letter ") + row.letter);
-    EXPECT_EQ(row.letter, letter++);
+    SCOPED_TRACE(std::string("letter ") + char{row.letter});
+    EXPECT_EQ(row.letter, letter);
+    ++letter;
     EXPECT_EQ(&words::CategoryRowOf(row.letter), &row);
     if (row.letter > 'j') {
       EXPECT_EQ(row.Size(), 0);
@@ -74,7 +75,7 @@ TEST(WordBankTest, BorderWordNumbersMapToTheirCategories) {
 
 TEST(WordBankTest, WordNumbersReachTheRightPairs) {
   struct Sample {
-    WordNumber w;
+    int w;
     std::string_view german, english;
   };
   constexpr Sample kSamples[] = {
@@ -85,14 +86,14 @@ TEST(WordBankTest, WordNumbersReachTheRightPairs) {
       {312, "die Wand", "wall"}};
   for (const Sample& sample : kSamples) {
     SCOPED_TRACE("word " + std::to_string(sample.w));
-    EXPECT_EQ(PairOf(sample.w).german, sample.german);
-    EXPECT_EQ(PairOf(sample.w).english, sample.english);
+    EXPECT_EQ(PairOf(WordNumber{sample.w}).german, sample.german);
+    EXPECT_EQ(PairOf(WordNumber{sample.w}).english, sample.english);
   }
 }
 
 TEST(WordBankTest, OnlyTheKnownTextsRepeatWithinACategory) {
   std::set<std::string> repeats;
-  for (CategoryLetter letter = 'a'; letter <= 'j'; ++letter) {
+  for (CategoryLetter letter{'a'}; letter <= 'j'; ++letter) {
     const auto list = words::WordListOf(letter);
     for (std::size_t i = 0; i < list.size(); ++i) {
       for (std::size_t j = i + 1; j < list.size(); ++j) {
@@ -111,7 +112,7 @@ TEST(WordBankTest, OnlyTheKnownTextsRepeatWithinACategory) {
 TEST(WordBankTest, LongestTextsAre22GermanAnd16English) {
   std::size_t german = 0;
   std::size_t english = 0;
-  for (CategoryLetter letter = 'a'; letter <= 'j'; ++letter) {
+  for (CategoryLetter letter{'a'}; letter <= 'j'; ++letter) {
     for (const words::WordPair& pair : words::WordListOf(letter)) {
       german = std::max(german, pair.german.size());
       english = std::max(english, pair.english.size());
@@ -124,17 +125,17 @@ TEST(WordBankTest, LongestTextsAre22GermanAnd16English) {
 }
 
 TEST(WordBankTest, TitlesKeepTheirStoredForm) {
-  EXPECT_EQ(words::CategoryRowOf('d').germanTitle, "   der K^rper   ");
-  EXPECT_EQ(words::CategoryRowOf('o').germanTitle, "   das \\u$ere   ");
-  EXPECT_EQ(words::CategoryRowOf('o').germanTitle[7], '\\');
-  EXPECT_EQ(words::CategoryRowOf('k').germanTitle, std::string(16, ' '));
-  EXPECT_EQ(words::CategoryRowOf('g').englishTitle, " CONVERSATIONAL ");
+  EXPECT_EQ(words::CategoryRowOf(words::CategoryLetter{'d'}).germanTitle, "   der K^rper   ");
+  EXPECT_EQ(words::CategoryRowOf(words::CategoryLetter{'o'}).germanTitle, "   das \\u$ere   ");
+  EXPECT_EQ(words::CategoryRowOf(words::CategoryLetter{'o'}).germanTitle[7], '\\');
+  EXPECT_EQ(words::CategoryRowOf(words::CategoryLetter{'k'}).germanTitle, std::string(16, ' '));
+  EXPECT_EQ(words::CategoryRowOf(words::CategoryLetter{'g'}).englishTitle, " CONVERSATIONAL ");
 }
 
 TEST(WordBankTest, InitFreesEveryWordAndSetsTheHeader) {
   const Bank bank;
   EXPECT_EQ(bank.wordCount, 312);
-  for (WordNumber w = 1; w <= 312; ++w) ASSERT_EQ(bank.usedMarks[w], ' ') << w;
+  for (WordNumber w{1}; w <= 312; ++w) ASSERT_EQ(bank.usedMarks[w], ' ') << w;
   EXPECT_EQ(bank.headerLine,
             "          SABLE-TAILED SOFTWARE`S BEGINNING GERMAN SHAREWARE WORTFINK");
   EXPECT_EQ(bank.headerLine.Size(), 69u);

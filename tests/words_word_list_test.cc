@@ -345,28 +345,28 @@ TEST(LoadedWordBankTest, NumbersTitlesAndLetters) {
   ASSERT_EQ(bank.Table().size(), 3u);
   EXPECT_EQ(bank.CategoryCount(), 3);
   EXPECT_EQ(bank.WordCount(), 10);
-  const words::CategoryRow& animals = bank.RowOf('a');
+  const words::CategoryRow& animals = bank.RowOf(words::CategoryLetter{'a'});
   EXPECT_EQ(animals.englishTitle, "     ANIMALS    ");
   EXPECT_EQ(animals.germanTitle, "    die Tiere   ");
-  EXPECT_EQ(bank.RowOf('b').englishTitle, "  AT THE BEACH  ");
-  EXPECT_EQ(bank.RowOf('c').germanTitle, "     @BUNGEN    ");
-  EXPECT_EQ(bank.RowOf('c').englishTitle,
+  EXPECT_EQ(bank.RowOf(words::CategoryLetter{'b'}).englishTitle, "  AT THE BEACH  ");
+  EXPECT_EQ(bank.RowOf(words::CategoryLetter{'c'}).germanTitle, "     @BUNGEN    ");
+  EXPECT_EQ(bank.RowOf(words::CategoryLetter{'c'}).englishTitle,
             "     \x9A"
             "BUNGEN    ");
-  EXPECT_EQ(bank.RowOfWord(3).letter, 'a');
+  EXPECT_EQ(bank.RowOfWord(words::WordNumber{3}).letter, 'a');
   // A title whose ASCII spelling needs its centring blank moves left.
   const LoadResult moved = Load("m.tsv",
                                 "# category: SUBJECTS / die Schulf\xC3\xA4"
                                 "cher\n" +
                                     Words(3));
   ASSERT_TRUE(moved.bank) << Report(moved);
-  EXPECT_EQ(moved.bank->RowOf('a').germanTitle, "die Schulf~cher ");
-  EXPECT_EQ(moved.bank->RowOf('a').englishTitle, "    SUBJECTS    ");
-  EXPECT_EQ(bank.RowOfWord(4).letter, 'b');
-  EXPECT_EQ(bank.RowOfWord(8).letter, 'c');
-  EXPECT_EQ(bank.RowOf('b').firstWord, 4);
-  EXPECT_EQ(bank.RowOf('b').lastWord, 7);
-  EXPECT_EQ(bank.ListOf('c')[2].german, "u3");
+  EXPECT_EQ(moved.bank->RowOf(words::CategoryLetter{'a'}).germanTitle, "die Schulf~cher ");
+  EXPECT_EQ(moved.bank->RowOf(words::CategoryLetter{'a'}).englishTitle, "    SUBJECTS    ");
+  EXPECT_EQ(bank.RowOfWord(words::WordNumber{4}).letter, 'b');
+  EXPECT_EQ(bank.RowOfWord(words::WordNumber{8}).letter, 'c');
+  EXPECT_EQ(bank.RowOf(words::CategoryLetter{'b'}).firstWord, 4);
+  EXPECT_EQ(bank.RowOf(words::CategoryLetter{'b'}).lastWord, 7);
+  EXPECT_EQ(bank.ListOf(words::CategoryLetter{'c'})[2].german, "u3");
   EXPECT_EQ(Report(result),
             "ANIMALS / die Tiere: 3 words\nAT THE BEACH / am Strand: 4 words\n"
             "\xC3\x9C"

@@ -27,18 +27,18 @@ int DrawFreePosition(console::Console& console, int taken) {
 // A word number drawn from 1..wordCount until its word is free.
 WordNumber DrawFreeWord(console::Console& console, const UsedMarks& usedMarks,
                         std::int16_t wordCount) {
-  WordNumber w = 0;
+  WordNumber w;
   do {
     w = static_cast<WordNumber>(1 + console.RandomBelow(wordCount));
-  } while (usedMarks[w] != ' ');
+  } while (usedMarks[w] != kFree);
   return w;
 }
 
 // Whether the three candidates come from three different categories.
 bool FromThreeCategories(const CandidateWords& candidateWords, const WordCategories& wordCategory) {
-  const char c1 = wordCategory[candidateWords[1]];
-  const char c2 = wordCategory[candidateWords[2]];
-  const char c3 = wordCategory[candidateWords[3]];
+  const CategoryLetter c1 = wordCategory[candidateWords[1]];
+  const CategoryLetter c2 = wordCategory[candidateWords[2]];
+  const CategoryLetter c3 = wordCategory[candidateWords[3]];
   return c1 != c2 && c1 != c3 && c2 != c3;
 }
 
@@ -56,7 +56,7 @@ OrderOfThree DrawOrderOfThree(console::Console& console) {
 // The round's three values, each 5, 10, 15, 20 or 25, drawn alike.
 void DrawPointValues(console::Console& console, PointValues& pointValues) {
   for (auto& value : pointValues) {
-    value = static_cast<std::int16_t>((console.RandomBelow(kPointSteps) + 1) * kPointStep);
+    value = PointValue((console.RandomBelow(kPointSteps) + 1) * kPointStep);
   }
 }
 
@@ -75,7 +75,7 @@ void DrawCandidateWords(console::Console& console, CandidateWords& candidateWord
   // Without a free word the picks would never end; the reset of the marks
   // keeps at least three free.
   assert(std::any_of(usedMarks.begin(), usedMarks.begin() + wordCount,
-                     [](char mark) { return mark == ' '; }));
+                     [](UsedMark mark) { return mark == kFree; }));
   int tries = 0;
   do {
     ++tries;
@@ -87,7 +87,7 @@ void DrawCandidateWords(console::Console& console, CandidateWords& candidateWord
 // Every word free again; the turn count starts from 2.
 void ResetUsedMarks(UsedMarks& usedMarks, std::int16_t wordCount, std::int16_t& drawCounter) {
   drawCounter = 2;
-  for (WordNumber w = 1; w <= wordCount; ++w) usedMarks[w] = ' ';
+  for (WordNumber w{1}; w <= wordCount; ++w) usedMarks[w] = kFree;
 }
 
 // Each column's English title, a blank line and the German title as shown.

@@ -18,7 +18,8 @@ struct CategoryTitles {
   friend bool operator==(const CategoryTitles&, const CategoryTitles&) = default;
 };
 
-using PointValues = common::OneBased<std::int16_t, 3>;  // 5, 10, 15, 20 or 25 per column
+using PointValue = common::Number<struct PointValueKind, std::int16_t>;  // 5, 10, 15, 20 or 25
+using PointValues = common::OneBased<PointValue, 3>;                     // per column
 using CandidateWords = common::OneBased<WordNumber, 3>;
 using CandidateLetters = common::OneBased<CategoryLetter, 3>;
 using BoardTitles = common::OneBased<CategoryTitles, 3>;

@@ -365,32 +365,39 @@ constexpr auto kAtHome = std::to_array<WordPair>({
     {"die Wand", "wall"},
 });
 
+// A row of the table below, its numbers written plainly.
+constexpr CategoryRow Row(char letter, std::string_view englishTitle, std::string_view germanTitle,
+                          int firstWord, int lastWord) {
+  return {CategoryLetter{letter}, englishTitle, germanTitle, WordNumber{firstWord},
+          WordNumber{lastWord}};
+}
+
 // Rows 'a'..'v' in letter order; titles are 16 characters, centred with blanks.
 // Word ranges run on from one category to the next; the letters without words
 // have the range 0..0.
 constexpr auto kCategoryTable = std::to_array<CategoryRow>({
-    {'a', "  DESCRIPTIONS  ", "die Beschreibung", 1, 46},
-    {'b', "     ANIMALS    ", "    die Tiere   ", 47, 99},
-    {'c', "    THE BEACH   ", "   der Strande  ", 100, 115},
-    {'d', "    THE BODY    ", "   der K^rper   ", 116, 143},
-    {'e', "    CLOTHING    ", "  die Kleidung  ", 144, 167},
-    {'f', "     COLORS     ", "   die Farben   ", 168, 186},
-    {'g', " CONVERSATIONAL ", "   gespr~chig   ", 187, 217},
-    {'h', "  THE CALENDAR  ", "  der Kalender  ", 218, 256},
-    {'i', "   THE FAMILY   ", "   die Familie  ", 257, 284},
-    {'j', "     AT HOME    ", "     zu Hause   ", 285, 312},
-    {'k', "   SMORGASBORD  ", "                ", 0, 0},
-    {'l', "  ON THE MENU   ", "die Speisekarte ", 0, 0},
-    {'m', "    NUMBERS     ", "   die Zahlen   ", 0, 0},
-    {'n', "ORDINAL NUMBERS ", "Ordnungszahlen  ", 0, 0},
-    {'o', "    OUTSIDE     ", "   das \\u$ere   ", 0, 0},
-    {'p', "     PEOPLE     ", "    die Leute   ", 0, 0},
-    {'q', "     PLACES     ", "   die Pl~tze   ", 0, 0},
-    {'r', "     SCHOOL     ", "   die Schule   ", 0, 0},
-    {'s', "     THINGS     ", "    die Dinge   ", 0, 0},
-    {'t', "    THE TOWN    ", "    die Stadt   ", 0, 0},
-    {'u', "    VACATION    ", "   der Urlaub   ", 0, 0},
-    {'v', "     VERBS      ", "   die Verben   ", 0, 0},
+    Row('a', "  DESCRIPTIONS  ", "die Beschreibung", 1, 46),
+    Row('b', "     ANIMALS    ", "    die Tiere   ", 47, 99),
+    Row('c', "    THE BEACH   ", "   der Strande  ", 100, 115),
+    Row('d', "    THE BODY    ", "   der K^rper   ", 116, 143),
+    Row('e', "    CLOTHING    ", "  die Kleidung  ", 144, 167),
+    Row('f', "     COLORS     ", "   die Farben   ", 168, 186),
+    Row('g', " CONVERSATIONAL ", "   gespr~chig   ", 187, 217),
+    Row('h', "  THE CALENDAR  ", "  der Kalender  ", 218, 256),
+    Row('i', "   THE FAMILY   ", "   die Familie  ", 257, 284),
+    Row('j', "     AT HOME    ", "     zu Hause   ", 285, 312),
+    Row('k', "   SMORGASBORD  ", "                ", 0, 0),
+    Row('l', "  ON THE MENU   ", "die Speisekarte ", 0, 0),
+    Row('m', "    NUMBERS     ", "   die Zahlen   ", 0, 0),
+    Row('n', "ORDINAL NUMBERS ", "Ordnungszahlen  ", 0, 0),
+    Row('o', "    OUTSIDE     ", "   das \\u$ere   ", 0, 0),
+    Row('p', "     PEOPLE     ", "    die Leute   ", 0, 0),
+    Row('q', "     PLACES     ", "   die Pl~tze   ", 0, 0),
+    Row('r', "     SCHOOL     ", "   die Schule   ", 0, 0),
+    Row('s', "     THINGS     ", "    die Dinge   ", 0, 0),
+    Row('t', "    THE TOWN    ", "    die Stadt   ", 0, 0),
+    Row('u', "    VACATION    ", "   der Urlaub   ", 0, 0),
+    Row('v', "     VERBS      ", "   die Verben   ", 0, 0),
 });
 // clang-format on
 
@@ -421,7 +428,7 @@ constexpr bool TitlesAreFullWidth() {
 // Each list fills its row's range exactly, and the ranges follow each other
 // from 1 to kWordCount without a gap.
 constexpr bool RangesAreContiguous() {
-  WordNumber next = 1;
+  WordNumber next{1};
   for (std::size_t i = 0; i < kLettersWithWords; ++i) {
     const CategoryRow& row = kCategoryTable[i];
     if (row.firstWord != next || row.Size() != static_cast<int>(kWordLists[i].size())) {
@@ -485,7 +492,7 @@ std::shared_ptr<const WordBank> WordBank::FromCategories(std::vector<Category> c
   assert(!categories.empty() && categories.size() <= kMaxCategories);
   std::shared_ptr<WordBank> bank(new WordBank());
   bank->categories_ = std::move(categories);
-  WordNumber next = 1;
+  WordNumber next{1};
   for (const Category& category : bank->categories_) {
     std::vector<WordPair>& pairs = bank->ownPairs_.emplace_back();
     for (const auto& [german, english] : category.pairs) pairs.push_back({german, english});
@@ -552,7 +559,7 @@ void InitWordBank(const WordBank& bank, WordCategories& wordCategory, std::int16
     for (WordNumber w = row.firstWord; w <= row.lastWord; ++w) wordCategory[w] = row.letter;
   }
   wordCount = bank.WordCount();
-  for (WordNumber w = 1; w <= wordCount; ++w) usedMarks[w] = ' ';
+  for (WordNumber w{1}; w <= wordCount; ++w) usedMarks[w] = kFree;
   headerLine = kHeaderText;
 }
 

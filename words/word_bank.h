@@ -17,8 +17,14 @@
 
 namespace words {
 
-using WordNumber = std::int16_t;  // 1..wordCount, one number across all categories
-using CategoryLetter = char;      // 'a'..'v'; built in, 'a'..'j' hold words
+// 1..wordCount, one number across all categories.
+using WordNumber = common::Number<struct WordNumberKind, std::int16_t>;
+// 'a'..'v'; built in, 'a'..'j' hold words.
+using CategoryLetter = common::Number<struct CategoryLetterKind, char>;
+// Whether a word was chosen since the last reset.
+using UsedMark = common::Number<struct UsedMarkKind, char>;
+inline constexpr UsedMark kFree{' '};
+inline constexpr UsedMark kChosen{'x'};
 
 inline constexpr int kWordCount = 312;  // of the built-in bank
 inline constexpr int kMarkCapacity = 1093;
@@ -40,8 +46,8 @@ struct CategoryRow {
   constexpr int Size() const { return firstWord == 0 ? 0 : lastWord - firstWord + 1; }
 };
 
-using UsedMarks = common::OneBased<char, kMarkCapacity>;       // ' ' free, 'x' chosen
-using WordCategories = common::OneBased<char, kMarkCapacity>;  // category letter per word
+using UsedMarks = common::OneBased<UsedMark, kMarkCapacity>;
+using WordCategories = common::OneBased<CategoryLetter, kMarkCapacity>;  // letter per word
 using HeaderLine = common::BoundedText<80>;
 
 // The words in play: the built-in bank, or a list loaded from files. A

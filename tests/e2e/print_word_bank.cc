@@ -23,11 +23,11 @@ void Print(std::string_view text) {
 
 void PrintBank(const words::WordBank& bank) {
   for (const words::CategoryRow& row : bank.Table()) {
-    std::printf("category\t%c\t", row.letter);
+    std::printf("category\t%c\t", char{row.letter});
     Print(row.englishTitle);
     Print("\t");
     Print(row.germanTitle);
-    std::printf("\t%d\t%d\n", row.firstWord, row.lastWord);
+    std::printf("\t%d\t%d\n", int{row.firstWord}, int{row.lastWord});
   }
   for (const words::CategoryRow& row : bank.Table()) {
     if (row.Size() == 0) continue;

@@ -76,7 +76,7 @@ void CheckBank(const words::WordBank& bank) {
   Check(bank.CategoryCount() >= 1 && bank.CategoryCount() <= words::kMaxCategories);
   Check(bank.WordCount() >= 3 && bank.WordCount() <= words::kMarkCapacity);
   FuzzConsole console;
-  words::WordNumber next = 1;
+  words::WordNumber next{1};
   for (const words::CategoryRow& row : bank.Table()) {
     Check(row.englishTitle.size() == words::kTitleLength);
     Check(row.germanTitle.size() == words::kTitleLength);
