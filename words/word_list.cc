@@ -395,14 +395,17 @@ class Checker {
                  ", played once");
       return;
     }
-    if (++wordCount_ > std::size_t{kMarkCapacity}) {
-      if (wordCount_ == std::size_t{kMarkCapacity} + 1) {
+    // Past the last word number that fits, only the first word is reported.
+    if (lastWord_ == kMarkCapacity) {
+      if (!tooManyWords_) {
         Report(problems_, f, row.line, row.where,
-               "word " + Number(wordCount_) + ": at most " + Number(kMarkCapacity) +
+               "word " + Number(kMarkCapacity + 1) + ": at most " + Number(kMarkCapacity) +
                    " words fit the game");
       }
+      tooManyWords_ = true;
       return;
     }
+    ++lastWord_;
     category.words.push_back(std::move(word));
   }
 
@@ -470,7 +473,8 @@ class Checker {
   std::vector<Placed> warnings_;
   std::vector<PendingCategory> categories_;
   std::map<std::pair<std::string, std::string>, std::size_t> categoryIndex_;
-  std::size_t wordCount_ = 0;
+  WordNumber lastWord_{0};  // of the words kept so far
+  bool tooManyWords_ = false;
   bool tooManyCategories_ = false;
   std::set<std::string> reportedTitles_;
 };
