@@ -27,6 +27,18 @@ struct ProgramExit {
 // the sound off before the caller reports anything.
 ProgramExit ExitOf(const std::function<void()>& play);
 
+// What the game's next key reads are for: the keys a prompt accepts, any
+// key, or a typed line.
+struct Awaited {
+  enum class Kind { kKeys = 0, kAnyKey = 1, kTypedLine = 2 };
+  Kind kind;
+  std::string_view keys;  // kKeys: the characters of the accepted keys
+
+  static constexpr Awaited Keys(std::string_view accepted) { return {Kind::kKeys, accepted}; }
+  static constexpr Awaited AnyKey() { return {Kind::kAnyKey, {}}; }
+  static constexpr Awaited TypedLine() { return {Kind::kTypedLine, {}}; }
+};
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -58,6 +70,10 @@ class Console {
   std::string ReadTypedLine(int maxLength, int longestSpelled = kColumns * kRows);
   // 'a' to 'z' upper-cased; every other character as it is.
   static char UpperCaseChar(char character);
+
+  // Said before a prompt reads, and holds until the next call: a backend may
+  // offer just those keys (the page's touch keys); the terminal ignores it.
+  virtual void WaitingFor(const Awaited& /*awaited*/) {}
 
   // The players want sound: the speaker may open its device in the background.
   virtual void PrepareSound() {}

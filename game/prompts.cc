@@ -246,7 +246,7 @@ void ShowOpeningScreen(console::Console& console, const words::HeaderLine& heade
   }
   screens::WriteLineAt(console, 27, 20, "Press any key to continue.");
   console.MoveCursor(54, 20);
-  console.ReadKeystroke();
+  screens::ReadAnyKey(console);
 }
 
 void ShowOpeningScreen(console::Console& console, const words::HeaderLine& headerLine) {
@@ -273,6 +273,7 @@ void AskPlayerName(console::Console& console, screens::PlayerNumber player,
   console.NewLine();
   screens::WriteLineAt(console, 14, 12, "-->");
   console.MoveCursor(18, 12);
+  console.WaitingFor(console::Awaited::TypedLine());
   names[player] = console.ReadTypedLine(static_cast<int>(screens::PlayerName::kMaxLength),
                                         screens::kLongestSpelledName);
 }

@@ -10,6 +10,7 @@ namespace {
 // letters.
 char ReadKeyAt(console::Console& console, const KeyChoice& choice, int column, int row) {
   console.MoveCursor(column, row);
+  console.WaitingFor(console::Awaited::Keys(choice.accepted));
   const char key = console.ReadKeystroke();
   return choice.upperCased ? console::Console::UpperCaseChar(key) : key;
 }

@@ -70,6 +70,11 @@ void WriteLineAt(console::Console& console, int column, int row, std::string_vie
 void WaitForAnyKey(console::Console& console, int column, int row) {
   WriteLineAt(console, column, row, kPressAnyKey);
   console.MoveCursor(column + static_cast<int>(kPressAnyKey.size()) + 1, row);
+  ReadAnyKey(console);
+}
+
+void ReadAnyKey(console::Console& console) {
+  console.WaitingFor(console::Awaited::AnyKey());
   console.ReadKeystroke();
 }
 

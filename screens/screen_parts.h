@@ -34,5 +34,7 @@ void WriteLineAt(console::Console& console, int column, int row, std::string_vie
 // "PRESS ANY KEY TO CONTINUE." at column, row in the current colour, then one
 // key read with the cursor one blank after the text; the key is not used.
 void WaitForAnyKey(console::Console& console, int column, int row);
+// One key, whichever it is, where the cursor is; the key is not used.
+void ReadAnyKey(console::Console& console);
 
 }  // namespace screens

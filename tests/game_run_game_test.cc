@@ -89,14 +89,45 @@ class RecordingConsole : public ScriptedConsole {
   }
 };
 
-// Keys and the screen each key is typed at, built side by side.
+// What each screen says it waits for before it reads (see
+// ScriptedConsole::Transcript); a line is said once, a key before each read.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kAwaited = {{
+    {"opening", "<any>"},
+    {"count", "<1234>"},
+    {"name", "<line>"},
+    {"sound", "<YN>"},
+    {"another", "<YN>"},
+    {"same", "<YN>"},
+    {"summary", "<any>"},
+    {"standings", "<any>"},
+    {"verdict", "<any>"},
+    {"question", "<ABC>"},
+    {"board", "<123>"},
+}};
+
+std::string_view AwaitedAt(std::string_view kind) {
+  for (const auto& [screen, awaited] : kAwaited) {
+    if (kind.substr(0, screen.size()) == screen) return awaited;
+  }
+  return "?";
+}
+
+// Keys and the screen each key is typed at, built side by side, and the
+// transcript of the reads they make.
 struct Script {
   std::string keys;
   std::vector<std::string> kinds;
+  std::string transcript;
 
   void At(const std::string& kind, std::string_view typed) {
     keys += typed;
     kinds.insert(kinds.end(), typed.size(), kind);
+    const std::string_view awaited = AwaitedAt(kind);
+    if (awaited == "<line>") {
+      transcript += std::string(awaited) + std::string(typed);
+      return;
+    }
+    for (const char key : typed) transcript += std::string(awaited) + key;
   }
   void Game(const std::vector<std::string>& players, bool invalidKeysInFirstTurn) {
     for (int round = 1; round <= 10; ++round) {
@@ -150,6 +181,8 @@ TEST(GameRunGameTest, ThreeGamesWithSameThenNewPlayersEndAfterTheClosingNotice) 
                                                       << console.waits[i].screen;
   }
   EXPECT_EQ(console.KeysLeft(), 0u);
+  // Each read was preceded by what it waits for, an invalid key's retry too.
+  EXPECT_EQ(console.Transcript(), script.transcript);
 
   // The closing notice follows "N" directly and stays; no key is awaited.
   EXPECT_EQ(console.TextAt(1, 12), "                Sable-Tailed Software");

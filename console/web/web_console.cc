@@ -18,8 +18,13 @@ EM_JS(int, wortfink_take_input, (unsigned char* out, int capacity), {
   return bytes.length;
 });
 // Suspends the program: listed in ASYNCIFY_IMPORTS.
-EM_JS(void, wortfink_await_input, (double timeoutMs), {
-  return Asyncify.handleSleep(function(wakeUp) { Module.page.awaitInput(timeoutMs, wakeUp); });
+EM_JS(void, wortfink_await_input, (double timeoutMs, int forKey), {
+  return Asyncify.handleSleep(function(wakeUp) {
+    Module.page.awaitInput(timeoutMs, wakeUp, forKey !== 0);
+  });
+});
+EM_JS(void, wortfink_waiting_for, (int kind, const char* keys, int size), {
+  Module.page.waitingFor(kind, String.fromCharCode.apply(null, HEAPU8.subarray(keys, keys + size)));
 });
 EM_JS(void, wortfink_drop_input, (), { Module.page.dropInput(); });
 // clang-format on
@@ -41,6 +46,12 @@ ToneTime ToneTimeNamingNow(WaitDeadlines& waits) {
 
 WebConsole::WebConsole(Speaker& speaker) : speaker_(speaker), decoderClockNs_(MonotonicNs()) {
   renderer_.Resize(kColumns, kRows);
+}
+
+// The page knows the kinds by their numbers: 0 keys, 1 any key, 2 a line.
+void WebConsole::WaitingFor(const Awaited& awaited) {
+  wortfink_waiting_for(static_cast<int>(awaited.kind), awaited.keys.data(),
+                       static_cast<int>(awaited.keys.size()));
 }
 
 void WebConsole::ToneOn(int hertz) {
@@ -69,7 +80,7 @@ Key WebConsole::NextKey() {
       return *key;
     }
     Present();
-    AwaitInput(NanosecondsUntilSettled(decoder_));
+    AwaitInput(NanosecondsUntilSettled(decoder_), true);
   }
 }
 
@@ -82,7 +93,7 @@ void WebConsole::WaitMilliseconds(int count) {
     Present();
     const std::int64_t remaining = deadline - MonotonicNs();
     if (remaining <= 0) return;
-    AwaitInput(remaining);
+    AwaitInput(remaining, false);
   }
 }
 
@@ -100,8 +111,8 @@ void WebConsole::Present() {
 }
 
 // Suspended until the page has input or the time is up (-1: no limit).
-void WebConsole::AwaitInput(std::optional<std::int64_t> timeoutNs) {
-  wortfink_await_input(timeoutNs ? static_cast<double>(*timeoutNs) / 1e6 : -1.0);
+void WebConsole::AwaitInput(std::optional<std::int64_t> timeoutNs, bool forKey) {
+  wortfink_await_input(timeoutNs ? static_cast<double>(*timeoutNs) / 1e6 : -1.0, forKey ? 1 : 0);
   TakeInput();
 }
 

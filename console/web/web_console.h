@@ -30,6 +30,8 @@ class WebConsole final : public Console {
   // The speaker must outlive the console.
   explicit WebConsole(Speaker& speaker);
 
+  // Passed on to the page, which offers those keys as buttons.
+  void WaitingFor(const Awaited& awaited) override;
   void PrepareSound() override { speaker_.Prepare(); }
   void ToneOn(int hertz) override;
   void ToneOff() override;
@@ -46,8 +48,9 @@ class WebConsole final : public Console {
 
  private:
   // Suspends until the page has input or the timeout passed (none: no
-  // limit), then feeds what arrived to the decoder.
-  void AwaitInput(std::optional<std::int64_t> timeoutNs);
+  // limit), then feeds what arrived to the decoder. forKey: the game waits
+  // for a key, not for the end of a wait.
+  void AwaitInput(std::optional<std::int64_t> timeoutNs, bool forKey);
   void TakeInput();
   [[noreturn]] void BreakNow();
 

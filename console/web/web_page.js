@@ -1,7 +1,9 @@
 // The page's half of the web console: the terminal (xterm.js) the game's
 // renderer writes to, the queue of typed bytes the game's key decoder reads,
-// the suspended program's wake-up, the screen's scaling, and the line under
-// the screen once the game has ended or stopped.
+// the suspended program's wake-up, the screen's scaling, what the game waits
+// for (given to the touch keys and the screen's text), the question before
+// leaving a game in progress, and the line under the screen once the game
+// has ended or stopped.
 "use strict";
 
 const WortfinkPage = (() => {
@@ -39,12 +41,22 @@ const WortfinkPage = (() => {
         theme: kVgaTheme, drawBoldTextInBrightColors: false, minimumContrastRatio: 1,
       });
       this.terminal.open(screenElement);
+      this.textarea = this.terminal.textarea;
       this.terminal.onData((data) => this.type(this.encoder.encode(data)));
       this.terminal.onBinary((data) => this.type(Uint8Array.from(data, (c) => c.charCodeAt(0))));
       this.screen = screenElement;
+      const main = screenElement.closest("main");
+      this.controls = new WortfinkControls(this, main, kVgaTheme);
+      this.screenText = new WortfinkScreenText(this.terminal, main);
+      this.announcePending = false;
+      this.inProgress = false;
+      this.askBeforeLeaving = (event) => {
+        event.preventDefault();
+        event.returnValue = "";
+      };
       window.addEventListener("resize", () => this.fit());
       // The keys belong to the game wherever the page is clicked.
-      const refocus = () => this.ended || this.terminal.focus();
+      const refocus = () => this.focusTerminal();
       window.addEventListener("focus", refocus);
       document.addEventListener("mouseup", refocus);
       this.fit();
@@ -52,19 +64,32 @@ const WortfinkPage = (() => {
     }
 
     // The 80 x 25 screen as large as the window allows, its aspect kept,
-    // with room for the line under it.
+    // with room for the touch keys or the line under it; in a window where
+    // it could not be read, a notice instead.
     fit() {
       const inner = this.screen.querySelector(".xterm-screen");
-      if (!inner) return;
+      if (!inner || inner.offsetWidth === 0 || inner.offsetHeight === 0) return;
       const width = inner.offsetWidth;
       const height = inner.offsetHeight;
-      const lineRoom = this.endElement.offsetHeight || 32;
-      const scale = Math.min(window.innerWidth / width, (window.innerHeight - lineRoom) / height);
+      const layout = this.controls.layout(width, height, this.terminal.options.fontSize, this.ended);
       this.screen.style.width = `${width}px`;
       this.screen.style.height = `${height}px`;
-      this.screen.style.transform = `scale(${Math.max(scale, 0.1)})`;
-      this.screen.parentElement.style.width = `${width * scale}px`;
-      this.screen.parentElement.style.height = `${height * scale}px`;
+      this.screen.style.transform = `scale(${layout.scale})`;
+      this.screen.parentElement.style.width = `${width * layout.scale}px`;
+      this.screen.parentElement.style.height = `${height * layout.scale}px`;
+      this.controls.apply(layout, width * layout.scale, height * layout.scale);
+    }
+
+    focusTerminal() {
+      if (!this.ended) this.terminal.focus();
+    }
+
+    setTheme(theme) {
+      this.terminal.options.theme = theme;
+    }
+
+    textInput() {
+      return this.textarea;
     }
 
     // --- what the program calls ---------------------------------------------
@@ -77,6 +102,7 @@ const WortfinkPage = (() => {
       const end = Math.min(this.inputTail, this.inputHead + capacity);
       const bytes = this.input.slice(this.inputHead, end);
       this.inputHead = end;
+      if (bytes.length > 0) this.guardGame(true);
       if (this.inputHead === this.inputTail) this.dropInput();
       return bytes;
     }
@@ -89,20 +115,40 @@ const WortfinkPage = (() => {
       return this.inputHead < this.inputTail;
     }
 
+    // What the game's next key reads are for: kind 0 the keys given, 1 any
+    // key, 2 a typed line.
+    waitingFor(kind, keys) {
+      this.announcePending = true;
+      this.controls.offer({kind, keys});
+    }
+
     // Wakes the program once input is there or timeoutMs passed (< 0: no
-    // limit); nothing runs on the page meanwhile.
-    awaitInput(timeoutMs, wakeUp) {
+    // limit); nothing runs on the page meanwhile. While the game waits for
+    // a key, the touch keys are on, and what changed is said once.
+    awaitInput(timeoutMs, wakeUp, forKey) {
       if (this.hasInput()) return wakeUp();
       this.wake = wakeUp;
+      if (forKey) {
+        this.controls.enable(true);
+        this.screenText.update(this.announcePending);
+        this.announcePending = false;
+      }
       if (timeoutMs < 0) this.audio.rest();
       if (timeoutMs >= 0) this.wakeTimer = setTimeout(() => this.resume(), timeoutMs);
     }
 
     // --- the player's keys ------------------------------------------------
 
+    typeText(text) {
+      this.type(this.encoder.encode(text));
+    }
+
     // A break stops what was typed ahead of it, as in the key decoder.
+    // Where the notice hides the screen, only the break is a key, as in a
+    // terminal too small for the game.
     type(bytes) {
       if (this.ended) return;
+      if (this.controls.noticeShown() && !bytes.includes(kBreak)) return;
       const breakAt = bytes.lastIndexOf(kBreak);
       if (breakAt >= 0) {
         this.dropInput();
@@ -121,6 +167,7 @@ const WortfinkPage = (() => {
     }
 
     resume() {
+      this.controls.enable(false);
       clearTimeout(this.wakeTimer);
       this.wakeTimer = 0;
       const wake = this.wake;
@@ -134,6 +181,8 @@ const WortfinkPage = (() => {
     showEnd(text, { newGame = true } = {}) {
       if (this.ended) return;
       this.ended = true;
+      this.guardGame(false);
+      this.controls.ended();
       clearTimeout(this.wakeTimer);
       this.terminal.options.disableStdin = true;
       const line = this.endElement;
@@ -145,6 +194,15 @@ const WortfinkPage = (() => {
       line.hidden = false;
       this.fit();
       button.focus();
+    }
+
+    // From the first key the game takes to its end, leaving the page asks
+    // first, so that a reload or the Back button does not lose a game.
+    guardGame(on) {
+      if (on === this.inProgress || (on && this.ended)) return;
+      this.inProgress = on;
+      if (on) window.addEventListener("beforeunload", this.askBeforeLeaving);
+      else window.removeEventListener("beforeunload", this.askBeforeLeaving);
     }
 
     gameEnded(code) {

@@ -97,11 +97,27 @@ void ScriptedConsole::ReseedFromClock() {
   random_.Reseed(static_cast<std::uint64_t>(nowMs_));
 }
 
+void ScriptedConsole::WaitingFor(const console::Awaited& awaited) {
+  switch (awaited.kind) {
+    case console::Awaited::Kind::kKeys:
+      transcript_ += "<" + std::string(awaited.keys) + ">";
+      break;
+    case console::Awaited::Kind::kAnyKey:
+      transcript_ += "<any>";
+      break;
+    case console::Awaited::Kind::kTypedLine:
+      transcript_ += "<line>";
+      break;
+  }
+}
+
 Key ScriptedConsole::NextKey() {
   if (keys_.Size() == 0) {
     throw KeysRanOut("the key script ran out; the screen was:\n" + Dump());
   }
-  return keys_.Take();
+  const Key key = keys_.Take();
+  transcript_ += console::KeystrokeCharacter(key);
+  return key;
 }
 
 }  // namespace testing_support

@@ -67,6 +67,12 @@ class ScriptedConsole : public console::Console {
   // The whole screen, rows numbered and edged with '|', for failure messages.
   std::string Dump() const;
 
+  // What the game said it waits for and the keys it read, in order: "<1234>"
+  // for those keys, "<any>" for any key, "<line>" for a typed line, and each
+  // key read as its character.
+  const std::string& Transcript() const { return transcript_; }
+
+  void WaitingFor(const console::Awaited& awaited) override;
   void PrepareSound() override { ++soundPreparations_; }
   void ToneOn(int hertz) override;
   void ToneOff() override;
@@ -88,6 +94,7 @@ class ScriptedConsole : public console::Console {
   int toneHertz_ = 0;
   int soundPreparations_ = 0;
   std::vector<SoundEvent> sound_;
+  std::string transcript_;
 };
 
 }  // namespace testing_support

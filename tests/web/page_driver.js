@@ -3,11 +3,13 @@
 // when stdin closes, so a test that dies leaves nothing running.
 //
 // Commands: {op: "open", url, clockMs?, recordAudio?, meterAudio?, noAudioWorklet?,
-//                        refuseAudio?, crashable?}
+//                        refuseAudio?, crashable?, touch?}
 //           {op: "screen"} {op: "type", text} {op: "press", key}
 //           {op: "click", selector} {op: "eval", expression} {op: "audio"}
 //           {op: "metrics"} {op: "screenshot", path, width, height}
 //           {op: "problems"} {op: "installability"} {op: "reload"}
+//           {op: "tap", selector} {op: "insertText", text} {op: "compose", text}
+//           {op: "viewport", width, height} {op: "accessibility"} {op: "leave"}
 "use strict";
 const readline = require("readline");
 const {launch} = require("./chromium");
@@ -201,7 +203,16 @@ async function main() {
       });
       await session.send("Log.enable");
       page.wortfinkSession = session;
-      await page.setViewport({width, height});
+      if (options.touch) {
+        // A phone or tablet: touch events, a coarse pointer, the page laid
+        // out at the device's width.
+        await page.emulate({
+          viewport: {width, height, isMobile: true, hasTouch: true, deviceScaleFactor: 2},
+          userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 " +
+                     "(KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36"});
+      } else {
+        await page.setViewport({width, height});
+      }
       await page.evaluateOnNewDocument(pageHooks, options);
       await page.goto(url);
       return {};
@@ -233,6 +244,37 @@ async function main() {
     reload: () => page.reload({waitUntil: "load"}).then(() => ({})),
     messages: () => messages,
     screenshot: ({path: file}) => page.screenshot({path: file}),
+    tap: async ({selector}) => (await page.waitForSelector(selector)).tap(),
+    // What a phone's keyboard sends: text inserted, or composed and then
+    // committed, with no key events.
+    insertText: async ({text}) => (await page.createCDPSession()).send("Input.insertText", {text}),
+    compose: async ({text}) => {
+      const session = await page.createCDPSession();
+      for (let i = 1; i <= text.length; ++i) {
+        await session.send("Input.imeSetComposition",
+                           {text: text.slice(0, i), selectionStart: i, selectionEnd: i});
+      }
+      await session.send("Input.insertText", {text});
+    },
+    viewport: async ({width, height}) => {
+      await page.setViewport({...page.viewport(), width, height});
+    },
+    accessibility: () => page.accessibility.snapshot({interestingOnly: false}),
+    // Whether leaving (a reload) asks first; the question is answered with
+    // "stay", and a page that does not ask is reloaded.
+    leave: async () => {
+      let asked = false;
+      const answer = (dialog) => {
+        if (dialog.type() === "beforeunload") asked = true;
+        dialog.dismiss().catch(() => {});
+      };
+      page.on("dialog", answer);
+      const left = page.waitForNavigation({timeout: 3000}).then(() => true, () => false);
+      await page.evaluate(() => setTimeout(() => location.reload(), 0));
+      const reloaded = await left;
+      page.off("dialog", answer);
+      return {asked, reloaded};
+    },
   };
   const lines = readline.createInterface({input: process.stdin});
   try {
