@@ -145,6 +145,8 @@ screenshots: all web browser-driver
 	WORTFINK_WORD_BANK=$(BUILD)/print_word_bank tools/screenshots $(BUILD)/wortfink docs
 	WORTFINK_WORD_BANK=$(BUILD)/print_word_bank tools/web-screenshot $(WEB_BUILD) docs/web.png \
 	  $(DRIVER)/node_modules
+	WORTFINK_WORD_BANK=$(BUILD)/print_word_bank tools/web-screenshot $(WEB_BUILD) docs/web-touch.png \
+	  $(DRIVER)/node_modules touch
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(DRIVER)
