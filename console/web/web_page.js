@@ -124,13 +124,14 @@ const WortfinkPage = (() => {
 
     // Wakes the program once input is there or timeoutMs passed (< 0: no
     // limit); nothing runs on the page meanwhile. While the game waits for
-    // a key, the touch keys are on, and what changed is said once.
+    // a key, the touch keys are on; at the first such wait of a prompt, the
+    // screen's text is renewed and what changed is said.
     awaitInput(timeoutMs, wakeUp, forKey) {
       if (this.hasInput()) return wakeUp();
       this.wake = wakeUp;
-      if (forKey) {
-        this.controls.enable(true);
-        this.screenText.update(this.announcePending);
+      if (forKey) this.controls.enable(true);
+      if (forKey && this.announcePending) {
+        this.screenText.update();
         this.announcePending = false;
       }
       if (timeoutMs < 0) this.audio.rest();

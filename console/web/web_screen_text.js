@@ -40,14 +40,13 @@ const WortfinkScreenText = (() => {
       return rows;
     }
 
-    // Once the terminal has drawn what was written: the copy anew, and with
-    // announce, what changed since the last announcement. Where nothing did
-    // (the same invalid key again), the cursor's row is said again.
-    update(announce) {
+    // Once the terminal has taken what was written: the copy anew, and what
+    // changed since the last time said. Where nothing did (the same invalid
+    // key again), the cursor's row is said again.
+    update() {
       this.terminal.write("", () => {
         const rows = this.rows();
         this.copy.replaceChildren(...this.paragraphs(rows.filter((row) => row !== "")));
-        if (!announce) return;
         let changed = rows.filter((row, y) => row !== "" && row !== this.said[y]);
         if (changed.length === 0) {
           const cursorRow = rows[this.terminal.buffer.active.cursorY];
