@@ -16,13 +16,15 @@ def scenario(function):
     return function
 
 
-def main():
+def main(scenarios=SCENARIOS):
+    """Runs the scenario named on the command line, or lists them all; a
+    script that imports another's scenarios passes its own table."""
     name = sys.argv[1]
     if name == "--list":
-        print("\n".join(SCENARIOS))
+        print("\n".join(scenarios))
         return
     try:
-        SCENARIOS[name]()
+        scenarios[name]()
     except CannotStart as error:
         print("%s: skipped, Chromium cannot start here: %s" % (name, error.reason))
         sys.exit(SKIPPED)

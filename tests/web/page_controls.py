@@ -10,10 +10,12 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
 from scenarios import browser, check_no_page_errors  # noqa: E402
 from game import Game  # noqa: E402
 from terminal import ANSI_TO_DOS  # noqa: E402
 
+# Its own table: importing scenarios.py fills harness.SCENARIOS with those.
 SCENARIOS = {}
 
 
@@ -406,7 +408,6 @@ def screen_text_for_screen_readers():
         assert all(title in said for title in titles) and said.endswith(prompt), said
         reader.tree_holds(prompt, *titles)
         b.keys("7")
-        b.wait_text(22, 1, b.row(22)[:1])
         assert "IS INVALID" in reader.said_once()
         b.keys("7")
         assert "IS INVALID" in reader.said_once()
@@ -504,14 +505,5 @@ def high_contrast_choice():
         check_no_page_errors(b)
 
 
-def main():
-    name = sys.argv[1]
-    if name == "--list":
-        print("\n".join(SCENARIOS))
-        return
-    SCENARIOS[name]()
-    print("%s: passed" % name)
-
-
 if __name__ == "__main__":
-    main()
+    harness.main(SCENARIOS)
