@@ -43,11 +43,13 @@ class Taps:
     """The page played by taps on its touch keys, as Game plays a terminal:
     keys() taps one button a character (a blank is "Continue"), key("Enter")
     and key("BSpace") tap theirs, and a name goes in through the text input
-    as a phone's keyboard sends it, composed. Each tap checks that the keys
-    on are exactly what the waiting prompt takes, and logs them."""
+    as a phone's keyboard sends it: composed letter by letter and committed,
+    or inserted whole. Each tap logs the keys on, which must hold the one
+    tapped."""
 
-    def __init__(self, page):
+    def __init__(self, page, compose=True):
         self.page = page
+        self.compose = compose
         self.offered = []
 
     def __getattr__(self, name):
@@ -70,7 +72,7 @@ class Taps:
             self.page.call("tap", selector="#keys button.keyboard")
             state = self.page.evaluate(TEXT_INPUT)
             assert state == {"focused": True, "mode": "text"}, state
-            self.page.call("compose", text=text)
+            self.page.call("compose" if self.compose else "insertText", text=text)
             return
         for character in text:
             self.tap("Continue" if character == " " else character.upper())
@@ -119,16 +121,18 @@ def check_fits_without_scrolling(b):
     assert screen_share > 0.5, "the screen has %.0f%% of the window" % (100 * screen_share)
 
 
-def whole_game_by_taps(width, height):
+def whole_game_by_taps(width, height, placed, compose):
     """One player from the opening screen to the closing notice by taps
-    alone, the name composed through the text input with a Backspace tapped,
-    on a touch screen of width x height; the screen and the keys fit."""
+    alone, the name through the text input with a Backspace tapped, on a
+    touch screen of width x height; the screen and the keys fit, and the keys
+    on at each prompt are just those it takes."""
     with browser(touch=True, width=width, height=height) as b:
-        taps = Taps(b)
+        taps = Taps(b, compose)
         g = Game(taps)
         g.opening()
         g.count_prompt()
         check_fits_without_scrolling(b)
+        assert b.evaluate("document.querySelector('main').dataset.keys") == placed
         taps.keys("1")
         g.name_prompt(1)
         taps.keys("Jürgenx")
@@ -155,14 +159,16 @@ def whole_game_by_taps(width, height):
 
 @scenario
 def whole_game_by_taps_on_a_phone():
-    """A phone held sideways, 844 x 390: the keys beside the screen."""
-    whole_game_by_taps(844, 390)
+    """A phone held sideways, 844 x 390: the keys beside the screen; the
+    name composed."""
+    whole_game_by_taps(844, 390, "beside", compose=True)
 
 
 @scenario
 def whole_game_by_taps_on_a_tablet():
-    """A tablet, 1024 x 768: the keys under the screen."""
-    whole_game_by_taps(1024, 768)
+    """A tablet, 1024 x 768: the keys under the screen; the name inserted
+    whole."""
+    whole_game_by_taps(1024, 768, "under", compose=False)
 
 
 @scenario

@@ -178,6 +178,8 @@ function recordedAudio() {
 async function main() {
   let chromium = null;
   let page = null;
+  let session = null;
+  const devTools = async () => session || (session = await page.createCDPSession());
   const errors = [];
   const messages = [];
   // Every error and warning the page's console shows: the page's own, and
@@ -247,9 +249,9 @@ async function main() {
     tap: async ({selector}) => (await page.waitForSelector(selector)).tap(),
     // What a phone's keyboard sends: text inserted, or composed and then
     // committed, with no key events.
-    insertText: async ({text}) => (await page.createCDPSession()).send("Input.insertText", {text}),
+    insertText: async ({text}) => (await devTools()).send("Input.insertText", {text}),
     compose: async ({text}) => {
-      const session = await page.createCDPSession();
+      const session = await devTools();
       for (let i = 1; i <= text.length; ++i) {
         await session.send("Input.imeSetComposition",
                            {text: text.slice(0, i), selectionStart: i, selectionEnd: i});
