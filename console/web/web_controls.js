@@ -89,6 +89,10 @@ const WortfinkControls = (() => {
       const summary = element("summary", {title: "Menu"}, "\u2630");
       summary.setAttribute("aria-label", "Menu");
       this.menu = element("details", {id: "menu"}, summary, body);
+      // A click or tap elsewhere closes it, as menus do.
+      document.addEventListener("click", (event) => {
+        if (this.menu.open && !this.menu.contains(event.target)) this.menu.open = false;
+      });
       return this.menu;
     }
 

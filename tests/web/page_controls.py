@@ -474,7 +474,7 @@ def high_contrast_choice():
     """The text-mode palette by default; the menu's contrast choice gives
     every text colour 4.5:1 on black, all colours distinct and of their own
     hue, is remembered across a reload and can be undone. Opening the menu
-    takes no room from the screen."""
+    takes no room from the screen; a click beside it closes it."""
     with browser() as b:
         b.wait_screen(27, 20, "Press any key to continue.", (54, 20))
         assert [hex_of(c) for c in b.evaluate(DRAWN_COLOURS)] == VGA
@@ -505,6 +505,8 @@ def high_contrast_choice():
         b.call("click", selector="#menu summary")
         b.call("click", selector="#contrast")
         assert [hex_of(c) for c in b.evaluate(DRAWN_COLOURS)] == VGA
+        b.call("click", selector="#frame")
+        assert not b.evaluate("document.getElementById('menu').open"), "a click beside kept it open"
         b.evaluate("location.reload()")
         b.wait_screen(27, 20, "Press any key to continue.", (54, 20))
         assert [hex_of(c) for c in b.evaluate(DRAWN_COLOURS)] == VGA
