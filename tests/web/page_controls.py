@@ -339,15 +339,6 @@ def accessible_texts(node):
     return texts
 
 
-# Each text the live region is given, as the page adds it.
-WATCH_ANNOUNCEMENTS = """(() => {
-  const live = document.getElementById("announce");
-  window.wortfinkSaid = [];
-  new MutationObserver(() => window.wortfinkSaid.push(live.innerText)).observe(
-      live, {childList: true, subtree: true, characterData: true});
-})()"""
-
-
 def announcements(b):
     return b.evaluate("window.wortfinkSaid")
 
@@ -385,10 +376,9 @@ def screen_text_for_screen_readers():
     last, once and top to bottom: the new screen, the verdict, an invalid
     key's report; typed letters of a name say nothing. The tree holds the
     board's titles, the question, its answers and each prompt."""
-    with browser() as b:
+    with browser(watchAnnouncements=True) as b:
         g = Game(b)
         reader = Reader(b)
-        b.evaluate(WATCH_ANNOUNCEMENTS)
         b.wait_screen(27, 20, "Press any key to continue.", (54, 20))
         assert b.evaluate("""[...document.querySelectorAll("[aria-live]")].map(
             (e) => e.getAttribute("aria-live"))""") == ["polite"]

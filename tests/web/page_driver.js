@@ -3,7 +3,7 @@
 // when stdin closes, so a test that dies leaves nothing running.
 //
 // Commands: {op: "open", url, clockMs?, recordAudio?, meterAudio?, noAudioWorklet?,
-//                        refuseAudio?, crashable?, touch?}
+//                        refuseAudio?, crashable?, touch?, watchAnnouncements?}
 //           {op: "screen"} {op: "type", text} {op: "press", key}
 //           {op: "click", selector} {op: "eval", expression} {op: "audio"}
 //           {op: "metrics"} {op: "screenshot", path, width, height}
@@ -130,6 +130,16 @@ function pageHooks(options) {
   document.addEventListener("securitypolicyviolation", (event) => {
     console.error(`blocked by the policy: ${event.violatedDirective} ${event.blockedURI}`);
   });
+  if (options.watchAnnouncements) {
+    // Each text the page's live region is given, from the page's start on.
+    window.wortfinkSaid = [];
+    new MutationObserver((records) => {
+      const live = document.getElementById("announce");
+      if (live && records.some((record) => live.contains(record.target))) {
+        window.wortfinkSaid.push(live.innerText);
+      }
+    }).observe(document, {childList: true, subtree: true, characterData: true});
+  }
   if (options.crashable) {
     // window.wortfinkSpoil() fills the program's static data and stack with
     // 0xff (the heap, where a suspended program keeps its place, is left),
@@ -178,8 +188,6 @@ function recordedAudio() {
 async function main() {
   let chromium = null;
   let page = null;
-  let session = null;
-  const devTools = async () => session || (session = await page.createCDPSession());
   const errors = [];
   const messages = [];
   // Every error and warning the page's console shows: the page's own, and
@@ -249,9 +257,9 @@ async function main() {
     tap: async ({selector}) => (await page.waitForSelector(selector)).tap(),
     // What a phone's keyboard sends: text inserted, or composed and then
     // committed, with no key events.
-    insertText: async ({text}) => (await devTools()).send("Input.insertText", {text}),
+    insertText: async ({text}) => page.wortfinkSession.send("Input.insertText", {text}),
     compose: async ({text}) => {
-      const session = await devTools();
+      const session = page.wortfinkSession;
       for (let i = 1; i <= text.length; ++i) {
         await session.send("Input.imeSetComposition",
                            {text: text.slice(0, i), selectionStart: i, selectionEnd: i});
