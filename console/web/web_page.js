@@ -50,6 +50,7 @@ const WortfinkPage = (() => {
       this.screenText = new WortfinkScreenText(this.terminal, main);
       this.announcePending = false;
       this.inProgress = false;
+      this.waits = 0;  // the prompts the game has waited at
       this.askBeforeLeaving = (event) => {
         event.preventDefault();
         event.returnValue = "";
@@ -102,7 +103,6 @@ const WortfinkPage = (() => {
       const end = Math.min(this.inputTail, this.inputHead + capacity);
       const bytes = this.input.slice(this.inputHead, end);
       this.inputHead = end;
-      if (bytes.length > 0) this.guardGame(true);
       if (this.inputHead === this.inputTail) this.dropInput();
       return bytes;
     }
@@ -118,6 +118,9 @@ const WortfinkPage = (() => {
     // What the game's next key reads are for: kind 0 the keys given, 1 any
     // key, 2 a typed line.
     waitingFor(kind, keys) {
+      // The first is the opening screen's, the second follows its key: a
+      // third follows a key read after the opening screen.
+      if (++this.waits === 3) this.guardGame(true);
       this.announcePending = true;
       this.controls.offer({kind, keys});
     }
@@ -197,8 +200,9 @@ const WortfinkPage = (() => {
       button.focus();
     }
 
-    // From the first key the game takes to its end, leaving the page asks
-    // first, so that a reload or the Back button does not lose a game.
+    // From the first key after the opening screen to the end, leaving the
+    // page asks first, so that a reload or the Back button does not lose a
+    // game.
     guardGame(on) {
       if (on === this.inProgress || (on && this.ended)) return;
       this.inProgress = on;

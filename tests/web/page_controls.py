@@ -298,7 +298,8 @@ def leave(b):
 
 @scenario
 def leaving_a_game_asks_first():
-    """At the opening screen a reload just reloads; from the first key on,
+    """At the opening screen, and at the count prompt its key leads to, a
+    reload just reloads; from the first key after the opening screen on,
     leaving asks first (and staying keeps the game); after the closing
     notice it does not ask again."""
     with browser() as b:
@@ -310,9 +311,12 @@ def leaving_a_game_asks_first():
         assert leave(b) == (False, True)
         g.opening()
         g.count_prompt()
-        assert leave(b) == (True, False)
+        assert leave(b) == (False, True)
+        g.opening()
         g.count_prompt()
         b.keys("1")
+        g.name_prompt(1)
+        assert leave(b) == (True, False)
         g.type_name(1, "Ida")
         g.sound_prompt()
         b.keys("n")
