@@ -10,8 +10,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import harness  # noqa: E402
+# scenarios.py first: what it imports puts tests/e2e, which has a
+# scenarios.py of its own, ahead of this folder on the path.
 from scenarios import browser, check_no_page_errors  # noqa: E402
+import harness  # noqa: E402
 from game import Game  # noqa: E402
 from terminal import ANSI_TO_DOS  # noqa: E402
 
