@@ -99,8 +99,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Fills Depends from the libraries the binary links; needs dpkg-shlibdeps (dpkg-dev).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The sound library is loaded at run time, so no scan finds it; Debian 13
-# names it libasound2t64, Debian 12 libasound2.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libasound2t64 | libasound2")
+# The sound library and the XML parser of KVTML word lists are loaded at run
+# time, so no scan finds them; Debian 13 names the sound library
+# libasound2t64, Debian 12 libasound2.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libasound2t64 | libasound2, libexpat1")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

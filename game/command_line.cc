@@ -32,6 +32,7 @@ constexpr std::string_view kHelp =
     "A word list is delimited text (.tsv, .csv, .txt): German and English on\n"
     "each line, separated by a tab, a semicolon or a comma; a line\n"
     "\"# category: ENGLISH TITLE / deutscher Titel\" starts a category.\n"
+    "Or it is KVTML 2 (.kvtml): each lesson is a category.\n"
     "The manual page wortfink(6) says more.\n";
 
 CommandLine UsageError(std::string error) {

@@ -156,6 +156,18 @@ TEST(CommandLineBinaryTest, CheckPrintsTheCategoriesOrEveryProblem) {
                          "/nonexistent/list.tsv: cannot be read: No such file or directory\n");
 }
 
+// The binary's KVTML reader, expat loaded as the file is read, beside a
+// delimited file.
+TEST(CommandLineBinaryTest, CheckReadsKvtml) {
+  const Finished run = RunProgram({"--check", kLists + "school.kvtml", kLists + "town.tsv"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Classroom / Classroom: 3 words\n"
+            "Things / Things: 4 words\n"
+            "Doing / Doing: 4 words\n"
+            "town / town: 4 words\n");
+}
+
 // A pipe is refused without waiting for a writer.
 TEST(CommandLineBinaryTest, APipeIsNotWaitedOn) {
   const std::string fifo = "/tmp/wortfink-cli-fifo-" + std::to_string(getpid());

@@ -196,7 +196,8 @@ const std::vector<ProblemCase>& ProblemCases() {
                    9),
        "b.txt: holds binary data, not text"},
       {"not a list's name", "list.doc", "a\tb\n",
-       "list.doc: is not a word list the game reads: its name must end in .tsv, .csv or .txt"},
+       "list.doc: is not a word list the game reads: its name must end in .tsv, .csv, .txt or "
+       ".kvtml"},
       {"unterminated quote", "q.csv", "a,b\n\"c,d\ne,f\n",
        "q.csv:2: a quoted field opens here and is never closed (a missing \")"},
       {"no English", "n.csv", "a,b\nc\ne,f\n",

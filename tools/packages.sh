@@ -7,8 +7,9 @@
 # by an unversioned name both releases have.
 
 # The game; dpkg-buildflags (dpkg-dev) gives a release build Debian's
-# hardening flags.
-BUILD_PACKAGES="g++ cmake make libasound2-dev dpkg-dev"
+# hardening flags; expat's header for the KVTML reader, which loads the
+# library itself only when it reads a KVTML file.
+BUILD_PACKAGES="g++ cmake make libasound2-dev libexpat1-dev dpkg-dev"
 TEST_PACKAGES="libgtest-dev"
 # make format and format-check: the release's own clang-format.
 FORMAT_PACKAGES="clang-format"

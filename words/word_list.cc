@@ -11,6 +11,7 @@
 
 #include "console/glyphs.h"
 #include "words/delimited_reader.h"
+#include "words/kvtml_reader.h"
 #include "words/text_encoding.h"
 #include "words/transliterate.h"
 #include "words/word_bank.h"
@@ -498,17 +499,20 @@ ListFile FileProblem(std::string_view name, std::string text) {
 
 }  // namespace
 
+ListFile TooLargeListFile(std::string_view name, std::size_t size) {
+  return FileProblem(name, "is larger than 1 MB (" + Number(size) + " bytes)");
+}
+
 ListFile ReadListFile(std::string_view name, std::string_view bytes) {
-  if (bytes.size() > kMaxListFileBytes) {
-    return FileProblem(name, "is larger than 1 MB (" + Number(bytes.size()) + " bytes)");
-  }
+  if (bytes.size() > kMaxListFileBytes) return TooLargeListFile(name, bytes.size());
   if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) {
     return FileProblem(name, "is empty");
   }
+  if (LooksLikeKvtml(name, bytes)) return ReadKvtml(name, bytes);
   if (!IsDelimitedTextName(name)) {
     return FileProblem(name,
                        "is not a word list the game reads: its name must end in .tsv, "
-                       ".csv or .txt");
+                       ".csv, .txt or .kvtml");
   }
   if (LooksBinary(bytes)) return FileProblem(name, "holds binary data, not text");
   return ReadDelimitedText(name, bytes);

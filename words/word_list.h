@@ -52,9 +52,13 @@ struct LoadResult {
 // The largest file a reader takes, each file.
 inline constexpr std::size_t kMaxListFileBytes = 1024 * 1024;
 
-// One file's bytes into rows by its format, chosen by the name's extension
+// One file's bytes into rows by its format: KVTML by the extension .kvtml or
+// by beginning as XML does (LooksLikeKvtml), otherwise by the extension
 // (.tsv, .csv, .txt: delimited text). Size and binary data are checked here.
 ListFile ReadListFile(std::string_view name, std::string_view bytes);
+// What ReadListFile gives a file of more than kMaxListFileBytes, for a caller
+// that does not hold all of its bytes.
+ListFile TooLargeListFile(std::string_view name, std::size_t size);
 
 // Checks every rule over all files together and builds the bank, or gives
 // every problem. The files' categories follow each other in the order given.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "common/run_time_library.h"
 #include "console/sound/square_wave.h"
 
 namespace console {
@@ -18,13 +19,6 @@ constexpr int kRoomWaitMs = 10;
 // Silence is written in slices of this many frames.
 constexpr int kSilenceFrames = 256;
 
-template <class Function>
-bool Bind(void* library, const char* name, Function& slot) {
-  void* symbol = dlsym(library, name);
-  slot = reinterpret_cast<Function>(symbol);
-  return symbol != nullptr;
-}
-
 void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
@@ -33,6 +27,7 @@ std::optional<AlsaApi> LoadAlsa() {
   // Never closed: a writer left behind on a stuck device may still be inside.
   void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return std::nullopt;
+  using common::Bind;
   AlsaApi api{};
   const bool bound =
       Bind(library, "snd_lib_error_set_handler", api.setErrorHandler) &&
