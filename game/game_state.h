@@ -15,6 +15,10 @@ namespace game {
 struct GameState {
   // The words in play, set before RunGame: the built-in bank or a loaded list.
   const words::WordBank* wordBank = &words::BuiltInWordBank();
+  // Asked before each game after the first, where the platform lets the
+  // players choose other words meanwhile (the page): the bank to play from
+  // that game on, or null to keep the one in play. The bank outlives the run.
+  const words::WordBank* (*nextWordBank)() = nullptr;
   words::QuestionRecord question;      // this turn's question (BuildQuestion, ShuffleAnswers)
   words::UsedMarks usedMarks;          // ' ' free, 'x' chosen since the last reset
   words::WordCategories wordCategory;  // category letter of each word number

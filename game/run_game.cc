@@ -69,6 +69,16 @@ void PlayGame(console::Console& console, GameState& s) {
                               s.soundState);
 }
 
+// Words chosen during a game are played from the next: all free, and the
+// turn counter starts again, as at start-up.
+void TakeNewWordBank(GameState& s) {
+  const words::WordBank* bank = s.nextWordBank == nullptr ? nullptr : s.nextWordBank();
+  if (bank == nullptr) return;
+  s.wordBank = bank;
+  words::InitWordBank(*s.wordBank, s.wordCategory, s.wordCount, s.headerLine, s.usedMarks);
+  s.drawCounter = 1;
+}
+
 }  // namespace
 
 // No players yet, blank names, zero scores, and a generator reseeded from the
@@ -96,9 +106,11 @@ void RunGame(console::Console& console, GameState& s) {
     PlayGame(console, s);
     AskAnotherGame(console, s.headerLine, s.playAgain);
     if (s.playAgain == 'N') break;
-    // Used marks and the turn counter carry over: a new game frees no words.
+    // Used marks and the turn counter carry over: a new game frees no words,
+    // unless it plays other words.
     AskSamePlayers(console, s.headerLine, s.playerCount, s.names, s.scores);
     AskSound(console, s.headerLine, s.soundState);
+    TakeNewWordBank(s);
   }
   ShowClosingNotice(console);
   console.ExitProgram(0);

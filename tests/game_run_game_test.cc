@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "game/run_game.h"
 #include "tests/support/scripted_console.h"
+#include "words/word_bank.h"
 
 namespace {
 
@@ -233,6 +235,44 @@ TEST(GameRunGameTest, ThreeGamesWithSameThenNewPlayersEndAfterTheClosingNotice) 
   EXPECT_EQ(state.playAgain, 'N');
 }
 
+// The keys of games one player plays, sound off, the same player each time:
+// column 1 and answer A every turn.
+void SoloGames(ScriptedConsole& console, int games) {
+  console.Keys(" 1").TypeLine("Solo").Keys("n");
+  for (int game = 1; game <= games; ++game) {
+    for (int turn = 1; turn <= 10; ++turn) console.Keys("1a ");
+    console.Keys(" ");
+    console.Keys(game < games ? "yyn" : "n");
+  }
+}
+
+// Words chosen during a game (the page lets the players) are played from the
+// next game on, all free; a game without a new choice keeps the words.
+TEST(GameRunGameTest, AChosenBankIsPlayedFromTheNextGame) {
+  static std::shared_ptr<const words::WordBank> chosen;
+  chosen = words::WordBank::FromCategories(
+      {{"     TOWN       ",
+        "   die Stadt    ",
+        {{"Markt", "market"}, {"Br|cke", "bridge"}, {"Stra$e", "street"}, {"Kirche", "church"}}}});
+  static int asked = 0;
+  asked = 0;
+  ScriptedConsole console;
+  SoloGames(console, 3);
+  game::GameState state;
+  state.nextWordBank = [] { return ++asked == 1 ? chosen.get() : nullptr; };
+  ASSERT_EQ(ExitCodeOf(console, state), 0) << console.Dump();
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(state.wordBank, chosen.get());
+  EXPECT_EQ(state.wordCount, 4);
+  // Twenty turns since the switch: the counter, started again at 1, reaches
+  // the four words' count every second turn and is then reset to 2.
+  EXPECT_EQ(state.drawCounter, 3);
+  for (words::WordNumber w = 1; w <= state.wordCount; ++w) {
+    EXPECT_EQ(state.wordCategory[static_cast<std::size_t>(w)], 'a');
+  }
+  EXPECT_EQ(console.TextAt(1, 12), "                Sable-Tailed Software");
+}
+
 // One player, sound off, the same player game after game: ten turns a game.
 // The marks are freed on the 311th turn since start-up and every 310 turns
 // after, never by a new game.
@@ -252,12 +292,7 @@ TEST(GameRunGameTest, UsedWordsAreFreedOnTurn311AndEvery310TurnsAfter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.games << " games");
     ScriptedConsole console;
-    console.Keys(" 1").TypeLine("Solo").Keys("n");
-    for (int game = 1; game <= c.games; ++game) {
-      for (int turn = 1; turn <= 10; ++turn) console.Keys("1a ");
-      console.Keys(" ");
-      console.Keys(game < c.games ? "yyn" : "n");
-    }
+    SoloGames(console, c.games);
     game::GameState state;
     ASSERT_EQ(ExitCodeOf(console, state), 0) << console.Dump();
     EXPECT_EQ(console.KeysLeft(), 0u);
