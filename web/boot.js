@@ -1,8 +1,8 @@
-// Starts the game on the page, with the wasm wasm_start.js compiles. The
-// site (the wasm beside the page, not inside it), served over http(s), also
-// adds the manifest and the service worker that make it installable and
-// playable offline; a page from disk can have neither, and would only log
-// errors for trying.
+// Starts the game on the page, and its panel of own words, with the wasm
+// wasm_start.js compiles. The site (the wasm beside the page, not inside it),
+// served over http(s), also adds the manifest and the service worker that
+// make it installable and playable offline; a page from disk can have
+// neither, and would only log errors for trying.
 (() => {
   "use strict";
   const site = !document.getElementById("wortfink-wasm");
@@ -18,6 +18,7 @@
 
   const page = new WortfinkPage(document.getElementById("screen"), document.getElementById("end"),
                                 {workletUrl: site ? "audio-worklet.js" : null});
+  const ownWords = new WortfinkOwnWords(document.getElementById("own-words"), page);
   const crashed = (what) => page.crashed(what);
   window.addEventListener("error", (event) => crashed(event.message || "error"));
   window.addEventListener("unhandledrejection", (event) => crashed(String(event.reason)));
@@ -27,7 +28,7 @@
         .then((instance) => receive(instance, module))).catch((error) => crashed(String(error)));
     return {};
   };
-  createWortfink({page, instantiateWasm, onAbort: crashed, print: console.log,
+  createWortfink({page, ownWords, instantiateWasm, onAbort: crashed, print: console.log,
                   printErr: console.error}).catch((error) => crashed(String(error)));
   if (site && /^https?:$/.test(location.protocol) && "serviceWorker" in navigator) installable();
 })();

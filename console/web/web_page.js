@@ -33,6 +33,7 @@ const WortfinkPage = (() => {
       this.wake = null;  // resumes the suspended program
       this.wakeTimer = 0;
       this.ended = false;
+      this.keysTaken = false;  // the opening screen is over once the game reads a key
       this.encoder = new TextEncoder();
       this.audio = new WortfinkAudio(options.workletUrl);
       this.terminal = new Terminal({
@@ -103,6 +104,7 @@ const WortfinkPage = (() => {
       const end = Math.min(this.inputTail, this.inputHead + capacity);
       const bytes = this.input.slice(this.inputHead, end);
       this.inputHead = end;
+      if (bytes.length > 0) this.keysTaken = true;
       if (this.inputHead === this.inputTail) this.dropInput();
       return bytes;
     }

@@ -6,7 +6,9 @@ Usage: scenarios.py NAME   (ctest runs each by name; the environment names
 the web build tree, the terminal binary, the clock preload and the melody
 timeline helper)
 """
+import base64
 import contextlib
+import json
 import os
 import shutil
 import socket
@@ -19,7 +21,7 @@ from browser import Browser, dos_colour
 from harness import main, scenario
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from game import Game  # noqa: E402
+from game import Game, load_word_bank  # noqa: E402
 from terminal import Terminal  # noqa: E402
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -502,6 +504,168 @@ def a_crash_shows_a_line():
         end = b.wait_end()
         assert end.startswith("Wortfink stopped after an internal error"), end
         assert "\n" not in end and "Reload" in end, end
+
+
+OWN_WORDS = os.path.join(SOURCE, "tests", "word_lists")
+OWN_FILES = ["school.kvtml", "town.tsv"]
+
+
+def own_bank():
+    """The bank of the two files as the terminal build reads them (expat for
+    the KVTML file), which the page, with the browser's parser, must play."""
+    bank = load_word_bank([os.path.join(OWN_WORDS, name) for name in OWN_FILES])
+    assert sorted(bank) == ["Classroom", "Doing", "Things", "town"], sorted(bank)
+    return bank
+
+
+# Drops files (name: base64 bytes) on the page as a person would from a file manager.
+DROP = """(files => {
+  const transfer = new DataTransfer();
+  for (const [name, data] of Object.entries(files)) {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    transfer.items.add(new File([bytes], name));
+  }
+  document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: transfer, bubbles: true,
+                                                     cancelable: true}));
+})(%s)"""
+OWN_WORDS_STATUS = "document.getElementById('own-words-status').textContent"
+OWN_WORDS_REPORT = "[...document.querySelectorAll('#own-words-report li')].map(li => li.textContent)"
+
+
+def page_value(b, expression):
+    """The expression's value on the page, None while a reload replaces it."""
+    try:
+        return b.evaluate(expression)
+    except RuntimeError as error:
+        if "context was destroyed" in str(error) or "detached" in str(error):
+            return None
+        raise
+
+
+def wait_status(b, text):
+    return b.poll(lambda: text in (page_value(b, OWN_WORDS_STATUS) or ""),
+                  "%r in the own words' status" % text)
+
+
+def drop_files(b, *names):
+    files = {}
+    for name in names:
+        with open(os.path.join(OWN_WORDS, name), "rb") as f:
+            files[name] = base64.b64encode(f.read()).decode("ascii")
+    b.evaluate(DROP % json.dumps(files))
+
+
+def first_board_category(b, bank=None):
+    g = Game(b, bank)
+    g.setup(["Ida"])
+    g.board(1, "Ida", 0, 1)
+    return g.category
+
+
+@scenario
+def own_words_dropped_on_the_page():
+    """A KVTML file and a tab-separated one dropped at the opening screen:
+    the page shows the loader's lines, starts afresh with the list, and a
+    whole game asks only its words, each question's answers from one of its
+    categories. After a reload the list is still in play; back to the
+    built-in words, it is gone, and stays gone after a reload. The site
+    from make web-run, under its Content-Security-Policy; the other
+    scenarios of the panel take the single file."""
+    bank = own_bank()
+    with web_run() as url, browser(url=url) as b:
+        b.wait_screen(27, 20, "Press any key to continue.", (54, 20))
+        drop_files(b, *OWN_FILES)
+        wait_status(b, "Words in play: school.kvtml, town.tsv.")
+        report = b.evaluate(OWN_WORDS_REPORT)
+        assert report == ["Classroom / Classroom: 3 words", "Things / Things: 4 words",
+                          "Doing / Doing: 4 words", "town / town: 4 words"], report
+        g = Game(b, bank)
+        g.setup(["Jürgen"], bank_lines=[
+            "           choice game has 15 words in 4 categories, including Classroom,",
+            "           Things, and Doing."])
+        scores = g.play(["Jürgen"], rule=lambda player, round_: round_ % 2 == 0)
+        g.final_standings_one("Jürgen", scores[0])
+        check_no_page_errors(b)
+
+        b.evaluate("location.reload()")
+        assert first_board_category(b, bank) in bank
+        assert "school.kvtml, town.tsv" in b.evaluate(OWN_WORDS_STATUS)
+
+        b.evaluate("location.reload()")
+        b.wait_screen(27, 20, "Press any key to continue.", (54, 20))
+        b.call("click", selector="#own-words summary")
+        b.call("click", selector="#own-words-builtin")
+        wait_status(b, "Words in play: the built-in ones.")
+        assert first_board_category(b) not in bank
+        b.evaluate("location.reload()")
+        assert first_board_category(b) not in bank
+        assert b.evaluate("localStorage.length") == 0
+        check_no_page_errors(b)
+
+
+@scenario
+def own_words_chosen_during_a_game():
+    """Files dropped after the opening screen wait for the next game: this
+    one plays on with the built-in words, and after "another game" the next
+    board is of the list, which the panel then names."""
+    bank = own_bank()
+    with browser() as b:
+        g = Game(b)
+        g.setup(["Ida"])
+        g.board(1, "Ida", 0, 1)
+        drop_files(b, *OWN_FILES)
+        wait_status(b, "school.kvtml, town.tsv is played from the next game.")
+        scores = g.play(["Ida"])
+        g.final_standings_one("Ida", scores[0])
+        b.keys(" ")
+        g.play_again_prompt()
+        b.keys("y")
+        g.same_players_prompt()
+        b.keys("y")
+        g.sound_prompt()
+        b.keys("n")
+        Game(b, bank).board(1, "Ida", 0, 1)
+        wait_status(b, "Words in play: school.kvtml, town.tsv.")
+        check_no_page_errors(b)
+
+
+@scenario
+def own_words_that_do_not_load():
+    """Files with problems change nothing: the page lists each problem, with
+    the lesson and entry where the browser's parser gives no line, and the
+    built-in words stay in play."""
+    with browser() as b:
+        b.wait_screen(27, 20, "Press any key to continue.", (54, 20))
+        with open(os.path.join(OWN_WORDS, "school.kvtml"), encoding="utf-8") as f:
+            missing = f.read()
+        missing = missing.replace("<text>der Stuhl</text>", "<text></text>")
+        broken = missing.replace("</entries>", "</entry>")
+        large = "Tür\tdoor\n" * (1024 * 1024 // 9 + 1)
+        files = {"missing.kvtml": missing, "broken.kvtml": broken, "large.tsv": large}
+        b.evaluate(DROP % json.dumps({name: base64.b64encode(text.encode()).decode("ascii")
+                                      for name, text in files.items()}))
+        wait_status(b, "cannot be played")
+        report = b.evaluate(OWN_WORDS_REPORT)
+        assert 'missing.kvtml: entry "2" has no German text' in report, report
+        assert any(line.startswith("broken.kvtml:") and "malformed XML" in line
+                   for line in report), report
+        assert "large.tsv: is larger than 1 MB (%d bytes)" % len(large.encode()) in report, report
+        assert b.evaluate("localStorage.length") == 0
+
+        # A remembered list that no longer loads (changed in storage) is
+        # forgotten, and so is one that is no list at all.
+        too_long = [["Things", "Things", "die Weltmeisterschaftsqualifikation", "the qualifier"]]
+        for stored, status in ((json.dumps({"name": "old.kvtml", "rows": too_long * 3}),
+                                "The remembered list old.kvtml no longer loads"),
+                               ("{not json", "Words in play: the built-in ones.")):
+            b.evaluate("localStorage.setItem('wortfink.ownWords', %s); location.reload()"
+                       % json.dumps(stored))
+            wait_status(b, status)
+            assert b.evaluate("localStorage.length") == 0
+        g = Game(b)
+        g.setup(["Ida"])
+        g.board(1, "Ida", 0, 1)
+        check_no_page_errors(b)
 
 
 if __name__ == "__main__":
