@@ -485,4 +485,8 @@ ListFile ReadDelimitedText(std::string_view name, std::string_view bytes) {
   return Reader(name, *text).Read();
 }
 
+std::string TitleOfFileName(std::string_view name) {
+  return FileTitle(name);
+}
+
 }  // namespace words

@@ -21,6 +21,7 @@
 // form one titled after the file's name.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "words/word_list.h"
@@ -30,5 +31,10 @@ namespace words {
 // The rows of one file's decoded or raw bytes; problems only for what stops
 // the reading (an unterminated quote, an encoding that is no text).
 ListFile ReadDelimitedText(std::string_view name, std::string_view bytes);
+
+// The title of words that no category line names: the file's name without
+// its folders and extension, as much of it as fits a title. KVTML files
+// name their words outside lessons so where the document has no title.
+std::string TitleOfFileName(std::string_view name);
 
 }  // namespace words

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "words/delimited_reader.h"
 #include "words/kvtml_reader.h"
 #include "words/text_encoding.h"
 
@@ -25,13 +26,18 @@ std::string_view AttributeOf(std::span<const XmlAttribute> attributes, std::stri
   return {};
 }
 
+std::string Lowered(std::string_view text) {
+  std::string lowered(text);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lowered;
+}
+
 // "de", "de_DE", "de-AT" and "DE" are all German: the language is the part
 // before the region, in any case.
 std::string LanguageOf(std::string_view locale) {
-  std::string language(TrimXmlSpace(locale).substr(0, TrimXmlSpace(locale).find_first_of("_-")));
-  std::transform(language.begin(), language.end(), language.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return language;
+  const std::string_view trimmed = TrimXmlSpace(locale);
+  return Lowered(trimmed.substr(0, trimmed.find_first_of("_-")));
 }
 
 // A text of the file as a message quotes it: cut after maxCharacters, so
@@ -50,24 +56,13 @@ std::string Quoted(std::string_view text) {
   return "\"" + Shortened(text) + "\"";
 }
 
-// The file's name without its folders and its extension.
-std::string BaseName(std::string_view fileName) {
-  const std::size_t slash = fileName.find_last_of('/');
-  if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
-  const std::size_t dot = fileName.find_last_of('.');
-  if (dot != std::string_view::npos && dot > 0) fileName = fileName.substr(0, dot);
-  return std::string(fileName);
-}
-
 }  // namespace
 
 bool LooksLikeKvtml(std::string_view name, std::string_view bytes) {
   constexpr std::string_view kExtension = ".kvtml";
-  if (name.size() >= kExtension.size()) {
-    std::string extension(name.substr(name.size() - kExtension.size()));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == kExtension) return true;
+  if (name.size() >= kExtension.size() &&
+      Lowered(name.substr(name.size() - kExtension.size())) == kExtension) {
+    return true;
   }
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
@@ -198,7 +193,7 @@ const KvtmlRows::Identifier* KvtmlRows::LanguageIdentifier(std::string_view lang
 }
 
 std::string KvtmlRows::TitleOfEntriesOutsideLessons() const {
-  return title_.empty() ? BaseName(fileName_) : title_;
+  return title_.empty() ? TitleOfFileName(fileName_) : title_;
 }
 
 ListFile KvtmlRows::Finish() {
