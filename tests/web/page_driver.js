@@ -5,7 +5,8 @@
 // Commands: {op: "open", url, clockMs?, recordAudio?, meterAudio?, noAudioWorklet?,
 //                        refuseAudio?, crashable?, touch?, watchAnnouncements?}
 //           {op: "screen"} {op: "type", text} {op: "press", key}
-//           {op: "click", selector} {op: "eval", expression} {op: "audio"}
+//           {op: "click", selector} {op: "upload", selector, paths}
+//           {op: "eval", expression} {op: "audio"}
 //           {op: "metrics"} {op: "screenshot", path, width, height}
 //           {op: "problems"} {op: "installability"} {op: "reload"}
 //           {op: "tap", selector} {op: "insertText", text} {op: "compose", text}
@@ -240,6 +241,8 @@ async function main() {
     type: ({text}) => page.keyboard.type(text),
     press: ({key}) => press(page, key),
     click: ({selector}) => page.click(selector),
+    // Files chosen in a file input, as the browser's file dialog gives them.
+    upload: async ({selector, paths}) => (await page.$(selector)).uploadFile(...paths),
     eval: ({expression}) => page.evaluate(expression),
     audio: () => page.evaluate(recordedAudio),
     metrics: () => page.metrics(),

@@ -605,15 +605,18 @@ def own_words_dropped_on_the_page():
 
 @scenario
 def own_words_chosen_during_a_game():
-    """Files dropped after the opening screen wait for the next game: this
-    one plays on with the built-in words, and after "another game" the next
-    board is of the list, which the panel then names."""
+    """Files chosen in the panel's file chooser after the opening screen
+    wait for the next game: this one plays on with the built-in words, and
+    after "another game" the next board is of the list, which the panel then
+    names."""
     bank = own_bank()
     with browser() as b:
         g = Game(b)
         g.setup(["Ida"])
         g.board(1, "Ida", 0, 1)
-        drop_files(b, *OWN_FILES)
+        b.call("click", selector="#own-words summary")
+        b.call("upload", selector="#own-words-files",
+               paths=[os.path.join(OWN_WORDS, name) for name in OWN_FILES])
         wait_status(b, "school.kvtml, town.tsv is played from the next game.")
         scores = g.play(["Ida"])
         g.final_standings_one("Ida", scores[0])
