@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const words::ListRow& row : file.rows) {
     Check(!row.german.empty() && !row.english.empty());
     Check(!row.categoryEnglish.empty() && !row.categoryGerman.empty());
-    Check(row.line > 0 && Printable(row.where));
+    // The row's name, which a problem of the page (no lines) would show.
+    Check(row.line > 0 && Printable(words::FormatProblem({file.name, 0, row.where, "x"})));
   }
   const words::LoadResult result = words::LoadWordLists(std::span(&file, 1));
   Check((result.bank != nullptr) == result.problems.empty());
