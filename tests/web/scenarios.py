@@ -528,7 +528,9 @@ DROP = """(files => {
   document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: transfer, bubbles: true,
                                                      cancelable: true}));
 })(%s)"""
-OWN_WORDS_STATUS = "document.getElementById('own-words-status').textContent"
+# Undefined while a reloaded page is still reading its head, which holds
+# the wasm in the single file.
+OWN_WORDS_STATUS = "document.getElementById('own-words-status')?.textContent"
 OWN_WORDS_REPORT = "[...document.querySelectorAll('#own-words-report li')].map(li => li.textContent)"
 
 
