@@ -267,8 +267,8 @@ TEST(GameRunGameTest, AChosenBankIsPlayedFromTheNextGame) {
   // Twenty turns since the switch: the counter, started again at 1, reaches
   // the four words' count every second turn and is then reset to 2.
   EXPECT_EQ(state.drawCounter, 3);
-  for (words::WordNumber w = 1; w <= state.wordCount; ++w) {
-    EXPECT_EQ(state.wordCategory[static_cast<std::size_t>(w)], 'a');
+  for (words::WordNumber w{1}; w <= state.wordCount; ++w) {
+    EXPECT_EQ(state.wordCategory[w], 'a');
   }
   EXPECT_EQ(console.TextAt(1, 12), "                Sable-Tailed Software");
 }
