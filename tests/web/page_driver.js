@@ -10,7 +10,7 @@
 //           {op: "metrics"} {op: "screenshot", path, width, height}
 //           {op: "problems"} {op: "installability"} {op: "reload"}
 //           {op: "tap", selector} {op: "insertText", text} {op: "compose", text}
-//           {op: "viewport", width, height} {op: "accessibility"} {op: "leave"}
+//           {op: "viewport", width, height} {op: "accessibility"} {op: "leave"} {op: "reload"}
 "use strict";
 const readline = require("readline");
 const {launch} = require("./chromium");
@@ -273,6 +273,16 @@ async function main() {
       await page.setViewport({...page.viewport(), width, height});
     },
     accessibility: () => page.accessibility.snapshot({interestingOnly: false}),
+    // A reload that leaves a game in progress, whose page asks first.
+    reload: async () => {
+      const accept = (dialog) => dialog.accept().catch(() => {});
+      page.on("dialog", accept);
+      try {
+        await page.reload();
+      } finally {
+        page.off("dialog", accept);
+      }
+    },
     // Whether leaving (a reload) asks first; the question is answered with
     // "stay", and a page that does not ask is reloaded.
     leave: async () => {

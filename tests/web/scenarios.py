@@ -544,6 +544,14 @@ def page_value(b, expression):
         raise
 
 
+def open_own_words(b):
+    """The page's menu opened, and in it the panel of own words, as a
+    player's two clicks would leave them."""
+    for selector in ("#menu", "#own-words"):
+        if not b.evaluate("document.querySelector(%s).open" % json.dumps(selector)):
+            b.call("click", selector=selector + " > summary")
+
+
 def wait_status(b, text):
     return b.poll(lambda: text in (page_value(b, OWN_WORDS_STATUS) or ""),
                   "%r in the own words' status" % text)
@@ -589,17 +597,17 @@ def own_words_dropped_on_the_page():
         g.final_standings_one("Jürgen", scores[0])
         check_no_page_errors(b)
 
-        b.evaluate("location.reload()")
+        b.call("reload")
         assert first_board_category(b, bank) in bank
         assert "school.kvtml, town.tsv" in b.evaluate(OWN_WORDS_STATUS)
 
-        b.evaluate("location.reload()")
+        b.call("reload")
         b.wait_screen(27, 20, "Press any key to continue.", (54, 20))
-        b.call("click", selector="#own-words summary")
+        open_own_words(b)
         b.call("click", selector="#own-words-builtin")
         wait_status(b, "Words in play: the built-in ones.")
         assert first_board_category(b) not in bank
-        b.evaluate("location.reload()")
+        b.call("reload")
         assert first_board_category(b) not in bank
         assert b.evaluate("localStorage.length") == 0
         check_no_page_errors(b)
@@ -616,7 +624,7 @@ def own_words_chosen_during_a_game():
         g = Game(b)
         g.setup(["Ida"])
         g.board(1, "Ida", 0, 1)
-        b.call("click", selector="#own-words summary")
+        open_own_words(b)
         b.call("upload", selector="#own-words-files",
                paths=[os.path.join(OWN_WORDS, name) for name in OWN_FILES])
         wait_status(b, "school.kvtml, town.tsv is played from the next game.")
