@@ -216,10 +216,12 @@ TEST(SoundLiveTest, AfterAStallTheNotesSoundAtTheirStamps) {
              std::abs(static_cast<double>(b.start) - expected);
     });
     EXPECT_NEAR(nearest->hertz, stamped[i].hertz, 1.0);
-    // Before the stall to the sample; after it, within 2 ms: the device's
-    // latency after its new start is that of its first.
+    // Before the stall to the sample; after it, within 10 ms: the device's
+    // latency after its new start is that of its first, give or take what
+    // a busy sound server takes to start it again (3.5 ms seen on a loaded
+    // machine). A timeline lost to the stall would be off by its 300 ms.
     EXPECT_LE(std::abs(static_cast<double>(nearest->start) - expected),
-              isBefore ? 1.0 : kSampleRate / 500.0);
+              isBefore ? 1.0 : kSampleRate / 100.0);
     ++(isBefore ? before : after);
   }
   EXPECT_GT(before, 10);

@@ -28,7 +28,9 @@ struct ExpatApi {
   decltype(&XML_StopParser) stopParser;
   decltype(&XML_GetErrorCode) getErrorCode;
   decltype(&XML_ErrorString) errorString;
-  decltype(&XML_GetCurrentLineNumber) currentLineNumber;
+  // Named by its type, not its declaration: expat 2.6 deprecates the name
+  // for XML_GetCurrentLineNumber64, which Debian 12's expat does not have.
+  XML_Size (*currentLineNumber)(XML_Parser);
 };
 
 std::optional<ExpatApi> LoadExpat() {
