@@ -52,8 +52,13 @@ std::string Shortened(std::string_view text, std::size_t maxCharacters = 40) {
   return std::string(text);
 }
 
+// Built by appending: GCC 12 warns (-Wrestrict, wrongly) of a literal put
+// before a temporary string.
 std::string Quoted(std::string_view text) {
-  return "\"" + Shortened(text) + "\"";
+  std::string quoted(1, '"');
+  quoted += Shortened(text);
+  quoted += '"';
+  return quoted;
 }
 
 }  // namespace

@@ -105,7 +105,9 @@ std::string OneSafeLine(std::string_view text) {
       safe += kHex[byte & 0xF];
       safe += '>';
     } else if (*codePoint < 0x20 || (*codePoint >= 0x7F && *codePoint < 0xA0)) {
-      safe += "<" + CodePointName(*codePoint) + ">";
+      safe += '<';
+      safe += CodePointName(*codePoint);
+      safe += '>';
     } else {
       safe += text.substr(start, at - start);
     }
@@ -545,8 +547,12 @@ std::string FormatProblem(const Problem& problem) {
     line += Number(problem.line);
   }
   line += ": ";
-  if (problem.line <= 0 && !problem.where.empty()) line += problem.where + ": ";
-  return OneSafeLine(line + problem.text);
+  if (problem.line <= 0 && !problem.where.empty()) {
+    line += problem.where;
+    line += ": ";
+  }
+  line += problem.text;
+  return OneSafeLine(line);
 }
 
 std::vector<std::string> CheckReport(const LoadResult& result) {
