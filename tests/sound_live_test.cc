@@ -5,12 +5,14 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "console/sound/square_wave.h"
 #include "tests/sound/capture_analysis.h"
@@ -201,7 +203,7 @@ TEST(SoundLiveTest, AfterAStallTheNotesSoundAtTheirStamps) {
   // The device's latency counted from the first note, as in the test above;
   // each stamped note is held against the captured note that starts nearest.
   int before = 0;
-  int after = 0;
+  std::vector<double> offsetsAfter;
   for (std::size_t i = 0; i < stamped.size(); ++i) {
     const bool isBefore = stamped[i].offNs < stoppedNs;
     // The device starts again with a lead of silence, some 50 ms.
@@ -216,18 +218,27 @@ TEST(SoundLiveTest, AfterAStallTheNotesSoundAtTheirStamps) {
              std::abs(static_cast<double>(b.start) - expected);
     });
     EXPECT_NEAR(nearest->hertz, stamped[i].hertz, 1.0);
-    // Before the stall to the sample; after it, within 10 ms: the device's
-    // latency after its new start is that of its first, give or take what
-    // a busy sound server takes to start it again (3.5 ms seen on a loaded
-    // machine). A timeline lost to the stall would be off by its 300 ms.
-    EXPECT_LE(std::abs(static_cast<double>(nearest->start) - expected),
-              isBefore ? 1.0 : kSampleRate / 100.0);
-    ++(isBefore ? before : after);
+    const double offset = static_cast<double>(nearest->start) - expected;
+    if (isBefore) {
+      EXPECT_LE(std::abs(offset), 1.0) << "before the stall, to the sample";
+      ++before;
+    } else {
+      offsetsAfter.push_back(offset);
+    }
   }
+  // After it the device starts again, on a busy machine a little later than
+  // the writer asked (3.5 and 10.5 ms seen): the notes keep one offset among
+  // them, to the sample, and it is far less than the stall, by which a lost
+  // timeline would be late.
+  ASSERT_GT(offsetsAfter.size(), 10u);
+  const auto [lowest, highest] = std::minmax_element(offsetsAfter.begin(), offsetsAfter.end());
+  EXPECT_LE(*highest - *lowest, 2.0) << "the notes after the stall keep their spacing";
+  EXPECT_LE(std::abs(*lowest), kSampleRate / 20.0) << "within 50 ms of the stamps, not 300";
   EXPECT_GT(before, 10);
-  EXPECT_GT(after, 10);
-  std::cout << "PulseAudio capture with a 300 ms stall: " << before << " notes before it and "
-            << after << " after it at their stamps; underruns " << run.report.underruns << "\n";
+  std::cout << "PulseAudio capture with a 300 ms stall: " << before
+            << " notes before it at their stamps, " << offsetsAfter.size() << " after it "
+            << *lowest * 1000.0 / kSampleRate << " ms from theirs; underruns "
+            << run.report.underruns << "\n";
 }
 
 // A fresh null sink that nobody records takes audio in fits, and a write may
