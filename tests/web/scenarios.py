@@ -144,16 +144,23 @@ def site_installable_and_offline():
         check_no_page_errors(b)
 
 
+def answer_first_question_right(g, b):
+    """Uwe alone, sound on, answers his first question right; its verdict
+    is still to come. Gives the answer's letter."""
+    g.setup(["Uwe"], sound="y")
+    g.board(1, "Uwe", 0, 1)
+    b.keys("1")
+    right = g.question(1, "Uwe", 0)
+    b.keys(right)
+    return right
+
+
 def check_plays_with_sound_and_no_problems(url):
     """Sound on, a right answer: its phrase sounds at the wave's level, and
     nothing the page or the browser says about it is an error or warning."""
     with browser(url=url, meterAudio=True) as b:
         g = Game(b)
-        g.setup(["Uwe"], sound="y")
-        g.board(1, "Uwe", 0, 1)
-        b.keys("1")
-        right = g.question(1, "Uwe", 0)
-        b.keys(right)
+        right = answer_first_question_right(g, b)
         g.verdict(1, "Uwe", 0, right, right)
         b.keys(" ")
         g.board(1, "Uwe", g.points, 2)
@@ -424,11 +431,7 @@ def sound_refused_plays_on():
     passes in silence with its time, and the game goes on."""
     with browser(refuseAudio=True) as b:
         g = Game(b)
-        g.setup(["Uwe"], sound="y")
-        g.board(1, "Uwe", 0, 1)
-        b.keys("1")
-        right = g.question(1, "Uwe", 0)
-        b.keys(right)
+        right = answer_first_question_right(g, b)
         started = time.monotonic()
         g.verdict(1, "Uwe", 0, right, right)
         assert time.monotonic() - started >= 1.5, "the phrase did not take its time"
