@@ -19,7 +19,7 @@ MAKEFLAGS += --no-print-directory
 CTEST = ctest --output-on-failure --no-label-summary $(if $(V),-V)
 
 .PHONY: all help run test deps test-deps clean install package bench fuzz screenshots format \
-        format-check web web-run browser-driver
+        format-check web web-run browser-driver start-up-order
 
 # Bare `make`: the release build of the game and of the files it installs
 # with (its manual page, changelog and copyright), in $(BUILD)/.
@@ -36,6 +36,7 @@ help:
 	@echo 'make web             builds the browser page $(WEB_BUILD)/wortfink.html'
 	@echo 'make web-run         serves the page on 127.0.0.1:$(PORT)'
 	@echo 'make bench           prints the benchmark figures against the C reference'
+	@echo 'make start-up-order  traces the start-up again and writes cmake/start_up_order.ld'
 	@echo 'make fuzz            runs each fuzz target for FUZZ_SECONDS (default $(FUZZ_SECONDS))'
 	@echo 'make test-sound-live checks the melody through a private PulseAudio server'
 	@echo 'make screenshots     makes the pictures of the README in docs/'
@@ -129,6 +130,16 @@ bench: web browser-driver
 	     -DWORTFINK_BENCH=ON && cmake --build $(BENCH_BUILD) -j $(JOBS); } \
 	   >$(BENCH_BUILD)/build.log 2>&1 || { cat $(BENCH_BUILD)/build.log; exit 1; }
 	bench/run $(BENCH_BUILD) $(WEB_BUILD) $(DRIVER)/node_modules
+
+# The linker script that puts the code of the start-up first, from a traced
+# run of the release game in $(BENCH_BUILD)/ (see cmake/lean_binary.cmake).
+# Run it again when the start-up's code has changed; make bench shows why.
+start-up-order:
+	tools/install-deps build start-up-order
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DWORTFINK_TESTS=OFF -DWORTFINK_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target wortfink
+	tools/start-up-order $(BENCH_BUILD) > $(BENCH_BUILD)/start_up_order.ld
+	mv $(BENCH_BUILD)/start_up_order.ld cmake/start_up_order.ld
 
 # Runs each libFuzzer target for FUZZ_SECONDS; new inputs collect in fuzz-out/.
 FUZZ_BUILD ?= build-fuzz

@@ -4,20 +4,40 @@
 # top-level CMakeLists.txt before the libraries, and wortfink_lean_binary()
 # is called on the game's executable.
 #
+# The kernel maps 64 KiB of a file around every page a process touches, so
+# what counts is how many such windows of the binary the start-up reaches:
+#
+# - Code for size (-Os): half the code of -O3, and the game waits for keys,
+#   not for its own code. A packager's own CXXFLAGS keep their level.
 # - Each function and object in a section of its own, and the linker drops
 #   the ones nothing uses: less code to map.
+# - The functions that run from the start to the opening screen and on the
+#   way out, first and together (cmake/start_up_order.ld, written by
+#   tools/start-up-order from a traced run; the linker's map of the game,
+#   wortfink.map in the build tree, is what that tool reads).
 # - Relative relocations packed (DT_RELR, glibc 2.36 and later): the dynamic
 #   loader reads a few hundred bytes instead of 30 KB of them.
 include(CheckLinkerFlag)
 
+if(CMAKE_CXX_FLAGS STREQUAL "")
+  add_compile_options($<$<CONFIG:Release>:-Os>)
+endif()
 add_compile_options($<$<CONFIG:Release>:-ffunction-sections> $<$<CONFIG:Release>:-fdata-sections>)
 
+set(WORTFINK_START_UP_ORDER ${CMAKE_CURRENT_LIST_DIR}/start_up_order.ld)
 set(WORTFINK_LEAN_LDFLAGS -Wl,--gc-sections)
 check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" WORTFINK_LINKER_PACKS_RELOCATIONS)
 if(WORTFINK_LINKER_PACKS_RELOCATIONS)
   list(APPEND WORTFINK_LEAN_LDFLAGS -Wl,-z,pack-relative-relocs)
 endif()
+# A linker that takes no INSERT script (gold) links in its own order.
+check_linker_flag(CXX "-Wl,-T,${WORTFINK_START_UP_ORDER}" WORTFINK_LINKER_TAKES_ORDER)
+if(WORTFINK_LINKER_TAKES_ORDER)
+  list(APPEND WORTFINK_LEAN_LDFLAGS -Wl,-T,${WORTFINK_START_UP_ORDER})
+endif()
 
 function(wortfink_lean_binary target)
-  target_link_options(${target} PRIVATE "$<$<CONFIG:Release>:${WORTFINK_LEAN_LDFLAGS}>")
+  target_link_options(${target} PRIVATE "$<$<CONFIG:Release>:${WORTFINK_LEAN_LDFLAGS}>"
+                      "$<$<CONFIG:Release>:-Wl,-Map=$<TARGET_FILE:${target}>.map>")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${WORTFINK_START_UP_ORDER})
 endfunction()

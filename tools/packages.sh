@@ -19,6 +19,8 @@ E2E_PACKAGES="tmux screen python3 groff-base"
 # libFuzzer's runtime for the default clang of the release.
 FUZZ_PACKAGES="clang libclang-rt-dev"
 BENCH_PACKAGES="gcc libbenchmark-dev"
+# tools/start-up-order: Valgrind's instruction trace of the game's start-up.
+START_UP_ORDER_PACKAGES="valgrind python3 binutils"
 # cpack's dependency scan (dpkg-shlibdeps, file), and lintian on its output.
 PACKAGE_PACKAGES="dpkg-dev file lintian"
 SCREENSHOT_PACKAGES="tmux python3 python3-pil fonts-dejavu-core"
