@@ -10,7 +10,10 @@ EM_JS(double, wortfink_monotonic_ms, (), { return performance.now(); });
 EM_JS(double, wortfink_wall_clock_ms, (), { return Date.now(); });
 // clang-format on
 #else
+#include <sys/syscall.h>
+#include <sys/time.h>
 #include <time.h>
+#include <unistd.h>
 #endif
 
 namespace console {
@@ -27,22 +30,23 @@ std::int64_t WallClockNs() {
 
 #else
 
-namespace {
-
-std::int64_t ClockNs(clockid_t clock) {
+// Neither reads the C library's clock_gettime: that sits in a part of the
+// library nothing else of the game's start touches, and mapping it costs up
+// to 128 KiB of memory to save 0.1 us a call. The system call itself, then.
+std::int64_t MonotonicNs() {
   timespec now{};
-  clock_gettime(clock, &now);
+  syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &now);
   return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
 }
 
-}  // namespace
-
-std::int64_t MonotonicNs() {
-  return ClockNs(CLOCK_MONOTONIC);
-}
-
+// gettimeofday goes from the C library's table straight to the kernel's
+// own page (the vDSO); a microsecond is fine enough for what the wall clock
+// is read for, the random generator's seed.
 std::int64_t WallClockNs() {
-  return ClockNs(CLOCK_REALTIME);
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond +
+         static_cast<std::int64_t>(now.tv_usec) * 1'000;
 }
 
 #endif

@@ -12,7 +12,7 @@ inline constexpr std::int64_t kNsPerMs = 1'000'000;
 inline constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 
 // Nanoseconds on the wait clock: CLOCK_MONOTONIC, or the page's
-// performance.now(). In the terminal build one clock_gettime, so a signal
+// performance.now(). In the terminal build one system call, so a signal
 // handler may read it too.
 std::int64_t MonotonicNs();
 

@@ -21,8 +21,9 @@ FUZZ_PACKAGES="clang libclang-rt-dev"
 BENCH_PACKAGES="gcc libbenchmark-dev"
 # tools/start-up-order: Valgrind's instruction trace of the game's start-up.
 START_UP_ORDER_PACKAGES="valgrind python3 binutils"
-# cpack's dependency scan (dpkg-shlibdeps, file), and lintian on its output.
-PACKAGE_PACKAGES="dpkg-dev file lintian"
+# cpack's dependency scan (dpkg-shlibdeps, file), and lintian on its output;
+# python3 plays the release binary.
+PACKAGE_PACKAGES="dpkg-dev file lintian python3"
 SCREENSHOT_PACKAGES="tmux python3 python3-pil fonts-dejavu-core"
 # The live sound test: a private PulseAudio server, parec, and ALSA's pulse plugin.
 SOUND_LIVE_PACKAGES="pulseaudio pulseaudio-utils libasound2-plugins"

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -76,8 +77,11 @@ WriteStop WriteOut(int fd, std::string_view& data, int wakeFd, int otherWakeFd, 
 TerminalSession::Standing StandingOn(int fd) {
   const pid_t foreground = tcgetpgrp(fd);
   if (foreground >= 0) {
-    return foreground == getpgrp() ? TerminalSession::Standing::kForeground
-                                   : TerminalSession::Standing::kBackground;
+    // Not getpgrp(): alone in its part of the C library at start-up, it
+    // would cost 64 KiB of mapped memory (as the clock's call would).
+    const auto group = static_cast<pid_t>(syscall(SYS_getpgrp));
+    return foreground == group ? TerminalSession::Standing::kForeground
+                               : TerminalSession::Standing::kBackground;
   }
   // Not our controlling terminal: no job control applies to it.
   return errno == ENOTTY ? TerminalSession::Standing::kForeground
