@@ -5,7 +5,8 @@
 // site's first visit and its repeat visits from its service worker), key to
 // screen, and the CPU used while the game waits for a key.
 // Usage: node web_bench.js WEB_BUILD_DIR SOURCE_DIR
-// (WORTFINK_BENCH_RUNS: the navigations of each kind, 15 unless set)
+// (WORTFINK_BENCH_RUNS: the navigations of each kind, 15 unless set;
+// WORTFINK_BENCH_SITE_ONLY=1: only the site's two rows, for quick runs)
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -19,6 +20,7 @@ const {launch} = require(path.join(source, "tests/web/chromium.js"));
 const kPage = path.join(webBuild, "wortfink.html");
 const kSite = path.join(webBuild, "site");
 const kRuns = Number(process.env.WORTFINK_BENCH_RUNS || 15);
+const kSiteOnly = process.env.WORTFINK_BENCH_SITE_ONLY === "1";
 // As Chromium's DevTools slow a mid-range phone.
 const kThrottle = 4;
 const kKeys = 25;
@@ -252,14 +254,58 @@ async function keyLatencies(browser, url, toNamePrompt) {
   return latencies;
 }
 
+// The site's first visit against the reference page, both from
+// web/serve.py, and its repeat visit from the service worker.
+async function siteFigures(chromium, dir, reference) {
+  // The site and the reference page, each from its own web/serve.py.
+  const referenceSite = path.join(dir, "reference-site");
+  fs.mkdirSync(referenceSite);
+  fs.copyFileSync(reference.slice("file://".length), path.join(referenceSite, "index.html"));
+  const servers = [await serve(kSite), await serve(referenceSite)];
+  try {
+    const [siteUrl, referenceUrl] = servers.map((server) => server.url);
+    // In turn, so that the three meet the same load of the machine.
+    const visits = {site: [], reference: [], repeat: []};
+    const returning = await returningVisitor(chromium.browser, siteUrl);
+    try {
+      for (let run = 0; run < kRuns; ++run) {
+        visits.site.push(await firstVisit(chromium.browser, siteUrl));
+        visits.reference.push(await firstVisit(chromium.browser, referenceUrl));
+        visits.repeat.push(await returning.visit());
+      }
+    } finally {
+      await returning.close();
+    }
+    const firstRatio = median(visits.site) / median(visits.reference);
+    console.log(`| site/ from make web-run, first visit, CPU slowed ${kThrottle}x, median of ` +
+                `${kRuns} | ${median(visits.site).toFixed(0)} ms | ` +
+                `${median(visits.reference).toFixed(0)} ms | ` +
+                `${goal(firstRatio <= 1.2, `at most 1.2x (${firstRatio.toFixed(2)}x)`)} |`);
+    const repeat = visits.repeat;
+    const repeatRatio = median(repeat) / median(visits.site);
+    console.log(`| site/, repeat visit from its service worker, CPU slowed ${kThrottle}x, ` +
+                `median of ${kRuns} | ${median(repeat).toFixed(0)} ms | | ` +
+                `${goal(repeatRatio <= 0.7, `at most 0.7x the first visit ` +
+                        `(${repeatRatio.toFixed(2)}x)`)} |`);
+  } finally {
+    servers.forEach((server) => server.stop());
+  }
+}
+
 async function main() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "wortfink-web-bench-"));
   const chromium = await launch();
   try {
-    const html = fs.readFileSync(kPage);
-    const gzipped = zlib.gzipSync(html, {level: 9}).length;
     console.log("| figure | wortfink.html | reference page | goal |");
     console.log("|---|---|---|---|");
+    const first = await open(chromium.browser, `file://${kPage}`);
+    const opening = await first.evaluate(() => window.wortfinkBench.written);
+    await first.close();
+    const reference = `file://${writeReference(dir, opening)}`;
+    if (kSiteOnly) return await siteFigures(chromium, dir, reference);
+
+    const html = fs.readFileSync(kPage);
+    const gzipped = zlib.gzipSync(html, {level: 9}).length;
     console.log(`| size, raw | ${(html.length / 1e3).toFixed(0)} KB | | ` +
                 `${goal(html.length <= 1.5e6, "at most 1.5 MB")} |`);
     console.log(`| size, gzipped | ${(gzipped / 1e3).toFixed(0)} KB | | ` +
@@ -267,11 +313,6 @@ async function main() {
     const site = siteSizes();
     console.log(`| site/ folder, raw (each file gzipped) | ${(site.raw / 1e3).toFixed(0)} KB ` +
                 `(${(site.gzipped / 1e3).toFixed(0)} KB) | | |`);
-
-    const first = await open(chromium.browser, `file://${kPage}`);
-    const opening = await first.evaluate(() => window.wortfinkBench.written);
-    await first.close();
-    const reference = `file://${writeReference(dir, opening)}`;
 
     const drawn = {page: [], reference: []};
     for (let run = 0; run < kRuns; ++run) {
@@ -299,39 +340,7 @@ async function main() {
                 `${median(slowed.reference).toFixed(0)} ms | ` +
                 `${goal(slowedRatio <= 1.2, `at most 1.2x (${slowedRatio.toFixed(2)}x)`)} |`);
 
-    // The site and the reference page, each from its own web/serve.py.
-    const referenceSite = path.join(dir, "reference-site");
-    fs.mkdirSync(referenceSite);
-    fs.copyFileSync(reference.slice("file://".length), path.join(referenceSite, "index.html"));
-    const servers = [await serve(kSite), await serve(referenceSite)];
-    try {
-      const [siteUrl, referenceUrl] = servers.map((server) => server.url);
-      // In turn, so that the three meet the same load of the machine.
-      const visits = {site: [], reference: [], repeat: []};
-      const returning = await returningVisitor(chromium.browser, siteUrl);
-      try {
-        for (let run = 0; run < kRuns; ++run) {
-          visits.site.push(await firstVisit(chromium.browser, siteUrl));
-          visits.reference.push(await firstVisit(chromium.browser, referenceUrl));
-          visits.repeat.push(await returning.visit());
-        }
-      } finally {
-        await returning.close();
-      }
-      const firstRatio = median(visits.site) / median(visits.reference);
-      console.log(`| site/ from make web-run, first visit, CPU slowed ${kThrottle}x, median of ` +
-                  `${kRuns} | ${median(visits.site).toFixed(0)} ms | ` +
-                  `${median(visits.reference).toFixed(0)} ms | ` +
-                  `${goal(firstRatio <= 1.2, `at most 1.2x (${firstRatio.toFixed(2)}x)`)} |`);
-      const repeat = visits.repeat;
-      const repeatRatio = median(repeat) / median(visits.site);
-      console.log(`| site/, repeat visit from its service worker, CPU slowed ${kThrottle}x, ` +
-                  `median of ${kRuns} | ${median(repeat).toFixed(0)} ms | | ` +
-                  `${goal(repeatRatio <= 0.7, `at most 0.7x the first visit ` +
-                          `(${repeatRatio.toFixed(2)}x)`)} |`);
-    } finally {
-      servers.forEach((server) => server.stop());
-    }
+    await siteFigures(chromium, dir, reference);
 
     const keys = await keyLatencies(chromium.browser, `file://${kPage}`, true);
     const echoed = await keyLatencies(chromium.browser, reference, false);
