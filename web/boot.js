@@ -1,8 +1,10 @@
 // Starts the game on the page, and its panel of own words, with the wasm
 // wasm_start.js compiles. The site (the wasm beside the page, not inside it),
 // served over http(s), also adds the manifest and the service worker that
-// make it installable and playable offline; a page from disk can have
-// neither, and would only log errors for trying.
+// make it installable and playable offline, once the page has loaded: the
+// worker's install fetches every file again and compiles each script for
+// the code cache, which must not hold up the game's start. A page from disk
+// can have neither, and would only log errors for trying.
 (() => {
   "use strict";
   const site = !document.getElementById("wortfink-wasm");
@@ -30,5 +32,7 @@
   };
   createWortfink({page, ownWords, instantiateWasm, onAbort: crashed, print: console.log,
                   printErr: console.error}).catch((error) => crashed(String(error)));
-  if (site && /^https?:$/.test(location.protocol) && "serviceWorker" in navigator) installable();
+  if (site && /^https?:$/.test(location.protocol) && "serviceWorker" in navigator) {
+    window.addEventListener("load", installable, {once: true});
+  }
 })();
