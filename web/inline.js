@@ -3,13 +3,14 @@
 // tag stands for those files:
 //  - the single file: each such line becomes the file's text (a .wasm as
 //    base64), so the page needs nothing but itself;
-//  - the site (--site): each block of scripts becomes one file beside
-//    index.html, named after its first script (so that a visit waits for
-//    fewer requests, and each script keeps the strictness of its block),
-//    deferred unless it is in the head; the wasm is copied beside it, for
-//    the page to fetch; the styles stay inline. The folder gets the files
-//    listed with --file, a service worker that keeps all of them, and the
-//    Content-Security-Policy as a _headers file and a <meta> line.
+//  - the site (--site): each block of scripts in the body becomes one
+//    deferred file beside index.html, named after its first script (so
+//    that a visit waits for fewer requests, and each script keeps the
+//    strictness of its block); the head's scripts and the styles stay
+//    inline; the wasm is copied beside it, for the page to fetch. The
+//    folder gets the files listed with --file, a service worker that keeps
+//    all of them, and the Content-Security-Policy (which names the head's
+//    scripts by their hash) as a _headers file and a <meta> line.
 // The line @HEAD@ takes what differs in the head.
 // Usage: node inline.js TEMPLATE OUTPUT NAME=FILE... [--comment=FILE]
 //        node inline.js --site TEMPLATE DIR NAME=FILE... [--file=FILE]... [--comment=FILE]
@@ -19,19 +20,25 @@ const crypto = require("crypto");
 const fs = require("fs");
 const path = require("path");
 
-// What the site may load: everything from its own origin, the wasm compiled
-// by the page, styles set at run time by the terminal library, and no
-// frame, form, plugin or other origin.
-const kPolicy = ["default-src 'none'", "script-src 'self' 'wasm-unsafe-eval'",
-                 "style-src 'self' 'unsafe-inline'", "img-src 'self'", "connect-src 'self'",
-                 "manifest-src 'self'", "worker-src 'self'", "base-uri 'none'",
-                 "form-action 'none'"].join("; ");
+// What the site may load: everything from its own origin, the head's
+// script inline by its hash (so that the wasm's download starts as the head
+// is read, with no request of its own for the parser to wait on), the wasm
+// compiled by the page, styles set at run time by the terminal library, and
+// no frame, form, plugin or other origin.
+function sitePolicy(scriptHashes) {
+  const scripts = ["'self'", ...scriptHashes.map((hash) => `'sha256-${hash}'`),
+                   "'wasm-unsafe-eval'"];
+  return ["default-src 'none'", `script-src ${scripts.join(" ")}`,
+          "style-src 'self' 'unsafe-inline'", "img-src 'self'", "connect-src 'self'",
+          "manifest-src 'self'", "worker-src 'self'", "base-uri 'none'",
+          "form-action 'none'"].join("; ");
+}
 // A browser takes frame-ancestors from a header only (from a <meta> line it
 // warns), so the header form alone says it.
-const kHeaderPolicy = `${kPolicy}; frame-ancestors 'none'`;
+const kHeaderOnlyPolicy = "frame-ancestors 'none'";
 const kSingleHead = '<link rel="icon" href="data:,">';
-const kSiteHead = `<meta http-equiv="Content-Security-Policy" content="${kPolicy}">\n` +
-                  '<link rel="icon" href="icon-192.png">';
+const siteHead = (policy) => `<meta http-equiv="Content-Security-Policy" content="${policy}">\n` +
+                             '<link rel="icon" href="icon-192.png">';
 
 // `name=path`, and --option=path, split at the first "=" only: a path may
 // hold one.
@@ -69,8 +76,8 @@ function inlined(file) {
 
 
 // The template with each block of @NAME@ lines given by block(open, files,
-// close, inHead) (null: no line), and @HEAD@ by head; every name must be
-// used.
+// close, inHead) (null: no line), and @HEAD@ by head(), called once the
+// blocks are written; every name must be used.
 function expand(template, files, head, block) {
   const unused = new Set(files.keys());
   const fileOf = (name) => {
@@ -86,7 +93,7 @@ function expand(template, files, head, block) {
         const written = block(open, list, close, inHead);
         return written === null ? "" : `${written}\n`;
       })
-      .replace(/^@HEAD@$/m, head);
+      .replace(/^@HEAD@$/m, () => head());
   const stray = page.match(/^@[A-Z_]+@$/m);
   if (stray) throw new Error(`${template}: ${stray[0]} stands outside a block`);
   if (unused.size > 0) throw new Error(`${template} has no place for ${[...unused].join(", ")}`);
@@ -106,7 +113,7 @@ function inlineBlock(open, list, close) {
 }
 
 function writeSingle(template, output, files, options) {
-  const page = expand(template, files, kSingleHead, inlineBlock);
+  const page = expand(template, files, () => kSingleHead, inlineBlock);
   fs.writeFileSync(output, withNotices(page, options.comment));
 }
 
@@ -130,22 +137,33 @@ function writeSite(template, dir, files, options) {
     fs.copyFileSync(file, path.join(dir, name));
     copied.push(name);
   };
-  const page = expand(template, files, kSiteHead, (open, list, close, inHead) => {
+  const hashes = [];
+  const page = expand(template, files, () => siteHead(sitePolicy(hashes)),
+                      (open, list, close, inHead) => {
     const kind = (ending) => list.every((file) => file.endsWith(ending));
     if (kind(".css")) return inlineBlock(open, list, close);
     if (kind(".wasm")) return list.forEach(copy), null;
     if (!kind(".js")) throw new Error(`${template}: ${open} mixes kinds of file`);
+    // A script in the head starts work at once, inline so that the parser
+    // waits for no request; those in the body are files, which the browser
+    // keeps compiled, loaded side by side and run in order once the page is
+    // read.
+    if (inHead) {
+      const block = inlineBlock(open, list, close);
+      const text = block.slice(open.length, block.length - close.length);
+      hashes.push(crypto.createHash("sha256").update(text).digest("base64"));
+      return block;
+    }
     const name = path.basename(list[0]);
     if (copied.includes(name)) throw new Error(`inline.js: two files named ${name}`);
     fs.writeFileSync(path.join(dir, name), list.map(scriptText).join("\n"));
     copied.push(name);
-    // A script in the head starts work early; those in the body load
-    // side by side and run in order once the page is read.
-    return inHead ? `<script src="${name}"></script>` : `<script src="${name}" defer></script>`;
+    return `<script src="${name}" defer></script>`;
   });
   options.file.forEach(copy);
   fs.writeFileSync(path.join(dir, "index.html"), withNotices(page, options.comment));
-  fs.writeFileSync(path.join(dir, "_headers"), `/*\n  Content-Security-Policy: ${kHeaderPolicy}\n` +
+  fs.writeFileSync(path.join(dir, "_headers"),
+                   `/*\n  Content-Security-Policy: ${sitePolicy(hashes)}; ${kHeaderOnlyPolicy}\n` +
                    "  X-Content-Type-Options: nosniff\n  Referrer-Policy: no-referrer\n");
   if (options.worker.length !== 1) throw new Error("inline.js: --site needs one --worker=FILE");
   writeWorker(dir, options.worker[0], ["index.html", ...copied]);

@@ -4,6 +4,8 @@ site folder the web build wrote with it.
 Usage: writer.py NAME   (ctest runs each by name; WORTFINK_WEB_BUILD names
 the web build tree)
 """
+import base64
+import hashlib
 import json
 import os
 import re
@@ -81,7 +83,7 @@ def paths_with_an_equals_sign():
 
         site, result = write(folder, FILES, site=True)
         assert result.returncode == 0, result.stderr
-        assert sorted(os.listdir(site)) == ["_headers", "a.js", "a.wasm", "c.js", "index.html",
+        assert sorted(os.listdir(site)) == ["_headers", "a.js", "a.wasm", "index.html",
                                             "sw.js"], os.listdir(site)
         with open(os.path.join(site, "a.js")) as script:
             text = script.read()
@@ -89,8 +91,16 @@ def paths_with_an_equals_sign():
         assert "sourceMappingURL" not in text, text
         with open(os.path.join(site, "index.html")) as page:
             text = page.read()
-        # The head's script runs at once, the body's once the page is read.
-        assert '<script src="c.js"></script>' in text, text
+        # The head's script runs at once, inline and allowed by its hash in
+        # both forms of the policy; the body's once the page is read.
+        inline = re.search(r"<script>(.*?)</script>", text, re.S).group(1)
+        assert inline.strip() == "const c = 3;", inline
+        allowed = "'sha256-%s'" % base64.b64encode(hashlib.sha256(inline.encode()).digest()).decode()
+        with open(os.path.join(site, "_headers")) as headers:
+            for policy in (re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"',
+                                     text).group(1), headers.read()):
+                assert re.search(r"script-src 'self' %s 'wasm-unsafe-eval';" % re.escape(allowed),
+                                 policy), (allowed, policy)
         assert '<script src="a.js" defer></script>' in text and "wortfink-wasm" not in text, text
 
 
