@@ -7,10 +7,29 @@
 const kCache = `wortfink-${wortfinkSite.version}`;
 const opened = caches.open(kCache);
 
+// The build's own files, each at its exact address, straight from the
+// cache without starting this worker, where the browser takes such routes:
+// a visit then waits for no worker's start-up. Any other request (and every
+// request in a browser without them) comes to the fetch handler below.
+function cacheRoutes() {
+  const special = /[:*?+(){}\\]/g;  // characters of a URL pattern's syntax
+  return wortfinkSite.files.map((file) => ({
+    condition: {
+      requestMethod: "GET",
+      urlPattern: new URLPattern({
+        baseURL: self.registration.scope, search: "",
+        pathname: new URL(file, self.registration.scope).pathname.replace(special, "\\$&"),
+      }),
+    },
+    source: {cacheName: kCache},
+  }));
+}
+
 self.addEventListener("install", (event) => {
   // Past any HTTP cache, so that a new version never keeps an old file.
   const requests = wortfinkSite.files.map((file) => new Request(file, {cache: "reload"}));
-  event.waitUntil(opened.then((cache) => cache.addAll(requests))
+  const routed = event.addRoutes ? event.addRoutes(cacheRoutes()) : Promise.resolve();
+  event.waitUntil(Promise.all([routed, opened.then((cache) => cache.addAll(requests))])
       .then(() => self.skipWaiting()));
 });
 

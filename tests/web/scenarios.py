@@ -126,7 +126,9 @@ def play_to_the_end(b, name):
 def site_installable_and_offline():
     """The site from make web-run passes Chromium's installability check;
     after that one visit the server stops, and a reload brings the opening
-    screen back from the service worker's cache and plays a whole game."""
+    screen back from the service worker's cache, the page and its scripts
+    by the worker's routes (no worker's start-up on the way), and plays a
+    whole game."""
     with Browser(NODE_MODULES) as b:
         with web_run() as url:
             b.open(url)
@@ -140,6 +142,11 @@ def site_installable_and_offline():
             assert probe.connect_ex(("127.0.0.1", port)) != 0, "the server still answers"
         b.call("reload")
         assert b.evaluate("navigator.serviceWorker.controller !== null"), "not from the cache"
+        sources = b.evaluate(
+            "[...performance.getEntriesByType('navigation'), ...performance.getEntriesByType("
+            "'resource')].filter((e) => /\\/$|\\.(js|wasm)$/.test(e.name))"
+            ".map((e) => [e.name, e.workerMatchedSourceType])")
+        assert len(sources) >= 4 and all(kind == "cache" for _, kind in sources), sources
         play_to_the_end(b, "Offline Olga")
         check_no_page_errors(b)
 
