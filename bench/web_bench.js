@@ -254,10 +254,9 @@ async function keyLatencies(browser, url, toNamePrompt) {
   return latencies;
 }
 
-// The site's first visit against the reference page, both from
+// The site's first visit against the reference page, each from its own
 // web/serve.py, and its repeat visit from the service worker.
 async function siteFigures(chromium, dir, reference) {
-  // The site and the reference page, each from its own web/serve.py.
   const referenceSite = path.join(dir, "reference-site");
   fs.mkdirSync(referenceSite);
   fs.copyFileSync(reference.slice("file://".length), path.join(referenceSite, "index.html"));
