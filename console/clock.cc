@@ -11,7 +11,6 @@ EM_JS(double, wortfink_wall_clock_ms, (), { return Date.now(); });
 // clang-format on
 #else
 #include <sys/syscall.h>
-#include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 #endif
@@ -32,21 +31,19 @@ std::int64_t WallClockNs() {
 
 // Neither reads the C library's clock_gettime: that sits in a part of the
 // library nothing else of the game's start touches, and mapping it costs up
-// to 128 KiB of memory to save 0.1 us a call. The system call itself, then.
+// to 128 KiB of memory to save 0.1 us a call. The system call itself, then
+// (gettimeofday, which the library hands to the kernel's own page, costs as
+// much: its selection at start-up reads a part of the library of its own).
 std::int64_t MonotonicNs() {
   timespec now{};
   syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &now);
   return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
 }
 
-// gettimeofday goes from the C library's table straight to the kernel's
-// own page (the vDSO); a microsecond is fine enough for what the wall clock
-// is read for, the random generator's seed.
 std::int64_t WallClockNs() {
-  timeval now{};
-  gettimeofday(&now, nullptr);
-  return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond +
-         static_cast<std::int64_t>(now.tv_usec) * 1'000;
+  timespec now{};
+  syscall(SYS_clock_gettime, CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
 }
 
 #endif

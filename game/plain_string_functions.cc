@@ -8,17 +8,15 @@
 // a few dozen bytes (docs/performance.md). Defined here, in the program,
 // they take the library's place for the program's own calls and the C++
 // runtime's it links in; hidden, they stay the program's own, so the
-// library's own calls and the libraries it loads keep the library's. Built only into release binaries without the sanitizers,
-// whose runtime has its own of these names; compiled with -fno-builtin, so
-// that the compiler does not turn these loops back into the calls they
-// replace.
+// library's own calls and the libraries it loads keep the library's. Built only into release
+// binaries without the sanitizers, whose runtime has its own of these names; compiled with
+// -fno-builtin, so that the compiler does not turn these loops back into the calls they replace.
 
 #include "game/plain_string_functions.h"
 
 extern "C" {
 
 extern char** environ;
-
 
 [[gnu::visibility("hidden")]] std::size_t strlen(const char* text) noexcept {
   return game::plain::Length(text);
@@ -33,7 +31,8 @@ extern char** environ;
                                    static_cast<const unsigned char*>(b), count);
 }
 
-[[gnu::visibility("hidden")]] void* memchr(const void* bytes, int byte, std::size_t count) noexcept {
+[[gnu::visibility("hidden")]] void* memchr(const void* bytes, int byte,
+                                           std::size_t count) noexcept {
   // memchr's own signature drops the const, as the C library's does.
   return const_cast<unsigned char*>(
       game::plain::Find(static_cast<const unsigned char*>(bytes), byte, count));

@@ -1,11 +1,11 @@
-#include "game/plain_string_functions.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "game/plain_string_functions.h"
 
 namespace {
 
@@ -21,10 +21,10 @@ struct TextPair {
 };
 
 const std::vector<TextPair> kTextPairs = {
-    {"", ""},           {"", "a"},          {"a", ""},       {"abc", "abc"},
-    {"abc", "abd"},     {"abd", "abc"},     {"ab", "abc"},   {"abc", "ab"},
-    {"\x7f", "\x80"},   {"\xff", "\x01"},   {"Ä", "A"},      {"xterm", "xterm-256color"},
-    {"dumb", "dumb"},   {"a\xe4", "a\x61"},
+    {"", ""},         {"", "a"},          {"a", ""},     {"abc", "abc"},
+    {"abc", "abd"},   {"abd", "abc"},     {"ab", "abc"}, {"abc", "ab"},
+    {"\x7f", "\x80"}, {"\xff", "\x01"},   {"Ä", "A"},    {"xterm", "xterm-256color"},
+    {"dumb", "dumb"}, {"a\xe4", "a\x61"},
 };
 
 TEST(PlainStringFunctionsTest, LengthAndComparisonsAgreeWithTheCLibrary) {
@@ -37,23 +37,24 @@ TEST(PlainStringFunctionsTest, LengthAndComparisonsAgreeWithTheCLibrary) {
     const auto* a = reinterpret_cast<const unsigned char*>(pair.a.data());
     const auto* b = reinterpret_cast<const unsigned char*>(pair.b.data());
     for (std::size_t count = 0; count <= common; ++count) {
-      EXPECT_EQ(Sign(game::plain::CompareBytes(a, b, count)),
-                Sign(std::memcmp(a, b, count)))
+      EXPECT_EQ(Sign(game::plain::CompareBytes(a, b, count)), Sign(std::memcmp(a, b, count)))
           << count << " bytes";
     }
   }
 }
 
 TEST(PlainStringFunctionsTest, FindTakesTheByteAsUnsignedCharAndStopsAtTheCount) {
-  const std::string text = "xt\xff" "erm\0-e";
+  const std::string text =
+      "xt\xff"
+      "erm\0-e";
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   struct Case {
     int byte;
     std::size_t count;
   };
-  const Case cases[] = {{'e', text.size()}, {'e', 3},   {-1, text.size()}, {0xff, 2},
-                        {'x', 0},           {'x', 1},   {256 + 'm', text.size()},
-                        {0, text.size()},   {'q', text.size()}};
+  const Case cases[] = {{'e', text.size()}, {'e', 3}, {-1, text.size()},        {0xff, 2},
+                        {'x', 0},           {'x', 1}, {256 + 'm', text.size()}, {0, text.size()},
+                        {'q', text.size()}};
   for (const Case& c : cases) {
     EXPECT_EQ(game::plain::Find(bytes, c.byte, c.count), std::memchr(bytes, c.byte, c.count))
         << "byte " << c.byte << ", count " << c.count;
@@ -72,8 +73,8 @@ TEST(PlainStringFunctionsTest, EnvironmentValueIsTheFirstExactName) {
     const char* name;
     const char* value;  // null: none
   };
-  const Case cases[] = {{"LANG", "de_DE.UTF-8"}, {"LAN", "x"},    {"LA", nullptr},
-                        {"TERM", "xterm=256"},   {"HOME", ""},    {"TMUX", nullptr},
+  const Case cases[] = {{"LANG", "de_DE.UTF-8"}, {"LAN", "x"},       {"LA", nullptr},
+                        {"TERM", "xterm=256"},   {"HOME", ""},       {"TMUX", nullptr},
                         {"", nullptr},           {"LANG=", nullptr}, {"TERMINFO", nullptr}};
   for (const Case& c : cases) {
     const char* found = game::plain::EnvironmentValue(environment, c.name);

@@ -681,8 +681,10 @@ def own_words_that_do_not_load():
         for stored, status in ((json.dumps({"name": "old.kvtml", "rows": too_long * 3}),
                                 "The remembered list old.kvtml no longer loads"),
                                ("{not json", "Words in play: the built-in ones.")):
-            b.evaluate("localStorage.setItem('wortfink.ownWords', %s); location.reload()"
-                       % json.dumps(stored))
+            # The driver's reload waits for the new page: the old one's status
+            # may already name the built-in words.
+            b.evaluate("localStorage.setItem('wortfink.ownWords', %s)" % json.dumps(stored))
+            b.call("reload")
             wait_status(b, status)
             assert b.evaluate("localStorage.length") == 0
         g = Game(b)
