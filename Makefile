@@ -133,7 +133,7 @@ bench: web browser-driver
 
 # The linker script that puts the code of the start-up first, from a traced
 # run of the release game in $(BENCH_BUILD)/ (see cmake/lean_binary.cmake).
-# Run it again when the start-up's code has changed; make bench shows why.
+# Run it again when what runs before the opening screen has changed.
 start-up-order:
 	tools/install-deps build start-up-order
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DWORTFINK_TESTS=OFF -DWORTFINK_BENCH=ON

@@ -1,16 +1,18 @@
 // The release binary's own strlen, strcmp, memcmp, memchr and getenv.
 //
 // The kernel maps 64 KiB of a library around every page a process touches.
-// The C library's vector forms of these functions lie in a part of it that
-// nothing else of the game's start or of its way out reaches (the getenv
-// there reaches it too), so calling them costs the game up to 128 KiB of
-// mapped memory, 5 % of all it holds at the opening screen, for strings of
-// a few dozen bytes (docs/performance.md). Defined here, in the program,
-// they take the library's place for the program's own calls and the C++
-// runtime's it links in; hidden, they stay the program's own, so the
-// library's own calls and the libraries it loads keep the library's. Built only into release
-// binaries without the sanitizers, whose runtime has its own of these names; compiled with
-// -fno-builtin, so that the compiler does not turn these loops back into the calls they replace.
+// The C library's vector forms of the four string functions (and of
+// strncmp, which its getenv uses) lie in a part of it that nothing else of
+// the game's start or of its way out reaches: calling them costs the game
+// about 35 KiB of mapped memory on average, up to 128 KiB, for strings of a
+// few dozen bytes (docs/performance.md). Defined in the program, they take
+// the library's place for the program's own calls and for those of the C++
+// runtime it links in. Hidden, they stay the program's: the library's own
+// calls and the libraries loaded later keep the library's forms.
+//
+// Built only into release binaries without the sanitizers, whose runtime
+// has its own of these names, and with -fno-builtin, so that the compiler
+// does not turn these loops back into the calls they replace.
 
 #include "game/plain_string_functions.h"
 
