@@ -91,7 +91,8 @@ class Browser(ScreenWaits):
         return self.screen()["text"]
 
     def row(self, number):
-        return self.text()[number - 1]
+        text = self.text()
+        return text[number - 1] if number <= len(text) else ""  # no rows made yet
 
     def text_at_exit(self):
         return self.text()
@@ -119,6 +120,8 @@ class Browser(ScreenWaits):
     def wait_screen(self, column, row, text, cursor, deadline=DEADLINE_S):
         def check():
             screen = self.screen()
+            if len(screen["text"]) < row:  # the terminal's rows not made yet
+                return False
             line = screen["text"][row - 1]
             shown = tuple(screen["cursor"]) if screen["cursor"] else None
             return line[column - 1:column - 1 + len(text)] == text and shown == cursor
