@@ -619,6 +619,21 @@ TEST(TerminalConsoleNonBlockingTest, FullOutputWaitsForRoom) {
   close(slave);
 }
 
+// The console writes non-blocking through a descriptor of its own: the
+// shell's, which the game shares, stays blocking all along.
+TEST_F(TerminalConsoleTest, TheSharedDescriptorKeepsItsFlags) {
+  const int shellFlags = fcntl(slave_, F_GETFL);
+  {
+    TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);
+    console.WriteText("DRAWN");
+    Type("k");
+    EXPECT_EQ(console.ReadKeystroke(), 'k');
+    EXPECT_TRUE(WaitForOutput("DRAWN"));
+    EXPECT_EQ(fcntl(slave_, F_GETFL), shellFlags);
+  }
+  EXPECT_EQ(fcntl(slave_, F_GETFL), shellFlags);
+}
+
 TEST_F(TerminalConsoleTest, SettingsComeBackAndRestoreIsSafeTwice) {
   {
     TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);

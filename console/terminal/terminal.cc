@@ -156,6 +156,7 @@ void TerminalConsole::Present() {
   const WriteResult written = leaving_ ? session_.WriteBriefly(frame_)
                                        : session_.Write(frame_, signals_.WakeFd(), inputFd_,
                                                         [this] { return DropsFrame(); });
+  signals_.InstallTheRest();
   if (written != WriteResult::kFailed) return;
   outputLost_ = true;
   speaker_.Abort();
@@ -380,7 +381,8 @@ void TerminalConsole::TakeTerminal() {
     if (standing == TerminalSession::Standing::kLost) {
       TerminalLost("wortfink: hangup, the terminal was closed");
     }
-    if (onTerminal_) {  // stopped from outside and continued in the background
+    signals_.InstallTheRest();  // no first frame comes while in the background
+    if (onTerminal_) {          // stopped from outside and continued in the background
       speaker_.ToneOff({});
       session_.Restore();  // only what is ours: the terminal is the shell's now
       onTerminal_ = false;

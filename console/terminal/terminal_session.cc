@@ -19,6 +19,7 @@
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/renderer.h"
+#include "console/terminal/descriptor_status.h"
 
 namespace console {
 namespace {
@@ -108,12 +109,54 @@ bool PutBack(const HandlerRestore& what, int timeoutMs) {
   return stop != WriteStop::kTimedOut;
 }
 
+// Linux numbers pseudo-terminals (/dev/pts/N) from this major on, 256 to
+// each of these majors.
+constexpr unsigned kPtyMajorFirst = 136;
+constexpr unsigned kPtyMajors = 8;
+
+// A device number's parts as Linux lays them out (as <sys/sysmacros.h> says;
+// its functions are not inlined in a build for size, and a call would cost a
+// lookup in the C library at start-up).
+constexpr unsigned MajorOf(dev_t device) {
+  return static_cast<unsigned>(((device >> 8) & 0xfff) | ((device >> 32) & ~0xfffULL));
+}
+constexpr unsigned MinorOf(dev_t device) {
+  return static_cast<unsigned>((device & 0xff) | ((device >> 12) & ~0xffULL));
+}
+static_assert(MajorOf(0x10882c) == 136 && MinorOf(0x10882c) == 300);
+static_assert(MajorOf(0x1200abcd345ef) == 0x12345 && MinorOf(0x1200abcd345ef) == 0xabcdef);
+
+// The same node as fd, by name under /dev/pts: -1 where fd is no
+// pseudo-terminal or the name leads elsewhere (another devpts mounted there).
+int OpenPtyByName(int fd, int flags) {
+  struct stat terminal {};
+  if (!DescriptorStatus(fd, terminal) || !S_ISCHR(terminal.st_mode)) return -1;
+  const unsigned major = MajorOf(terminal.st_rdev);
+  if (major < kPtyMajorFirst || major >= kPtyMajorFirst + kPtyMajors) return -1;
+  const unsigned number = (major - kPtyMajorFirst) * 256 + MinorOf(terminal.st_rdev);
+  char path[32] = "/dev/pts/";
+  char* const digits = path + std::strlen(path);
+  *std::to_chars(digits, path + sizeof path - 1, number).ptr = '\0';
+  const int own = open(path, flags);
+  if (own < 0) return -1;
+  struct stat opened {};
+  if (DescriptorStatus(own, opened) && opened.st_dev == terminal.st_dev &&
+      opened.st_ino == terminal.st_ino && opened.st_rdev == terminal.st_rdev) {
+    return own;
+  }
+  close(own);
+  return -1;
+}
+
 // A descriptor of the same terminal whose flags are ours alone, so making it
-// non-blocking leaves the shell's untouched; -1 where there is none. Opened
-// through /proc where it is mounted, as ttyname_r would find it, without
-// the part of the C library that ttyname_r maps in at every start.
+// non-blocking leaves the shell's untouched; -1 where there is none. A
+// pseudo-terminal by its name, which costs a tenth of procfs's first look at
+// the process; any other terminal through /proc where it is mounted, as
+// ttyname_r would find it, without the part of the C library that ttyname_r
+// maps in at every start.
 int OpenOwnDescriptor(int outputFd) {
   constexpr int kFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  if (const int pty = OpenPtyByName(outputFd, kFlags); pty >= 0) return pty;
   char path[256] = "/proc/self/fd/";
   char* const number = path + std::strlen(path);
   *std::to_chars(number, path + sizeof path - 1, outputFd).ptr = '\0';

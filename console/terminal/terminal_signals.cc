@@ -119,11 +119,43 @@ void Install(int signal, SignalAction action) {
   if (Recorded(action)) recorded[static_cast<std::size_t>(action)] = 0;
 }
 
+// The signals whose handlers wait for the first frame.
+sigset_t Deferred() {
+  sigset_t deferred;
+  sigemptyset(&deferred);
+  for (const HandledSignal& handled : kHandledSignals) {
+    if (handled.when == Installed::kAfterFirstFrame) sigaddset(&deferred, handled.number);
+  }
+  if (kRealTimeInstalled == Installed::kAfterFirstFrame) {
+    for (int signal = realTimeFirst; signal <= realTimeLast; ++signal) {
+      sigaddset(&deferred, signal);
+    }
+  }
+  return deferred;
+}
+
+// The mask the watch found, for InstallTheRest to put back; whether it still
+// has to.
+sigset_t maskBefore;
+bool restWaiting = false;
+
+// Every handler the table gives this moment of installing.
+void InstallAll(Installed when) {
+  for (const HandledSignal& handled : kHandledSignals) {
+    if (handled.when == when) Install(handled.number, handled.action);
+  }
+  if (kRealTimeInstalled != when) return;
+  for (int signal = realTimeFirst; signal <= realTimeLast; ++signal) {
+    Install(signal, kRealTimeAction);
+  }
+}
+
 }  // namespace
 
 // The self-pipe first, so that a signal caught while the rest installs still
 // wakes the console. Without it no signal could wake a blocked read: the
-// game does not start.
+// game does not start. Only the main thread runs yet, so its mask is the
+// process's.
 SignalWatch::SignalWatch() {
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -135,19 +167,29 @@ SignalWatch::SignalWatch() {
   for (auto& flag : recorded) flag = 0;
   realTimeFirst = SIGRTMIN;
   realTimeLast = SIGRTMAX;
-  for (const HandledSignal& handled : kHandledSignals) Install(handled.number, handled.action);
-  for (int signal = realTimeFirst; signal <= realTimeLast; ++signal) {
-    Install(signal, kRealTimeAction);
-  }
+  const sigset_t deferred = Deferred();
+  restWaiting = pthread_sigmask(SIG_BLOCK, &deferred, &maskBefore) == 0;
+  InstallAll(Installed::kAtOnce);
+  if (!restWaiting) InstallAll(Installed::kAfterFirstFrame);
 }
 
-// Puts back every disposition the watch replaced.
+void SignalWatch::InstallTheRest() {
+  if (!restWaiting) return;
+  restWaiting = false;
+  InstallAll(Installed::kAfterFirstFrame);
+  pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
+}
+
+// Puts back every disposition the watch replaced, then the mask: a signal
+// still held then meets what was there before.
 SignalWatch::~SignalWatch() {
   for (int signal = 1; signal < NSIG; ++signal) {
     const auto index = static_cast<std::size_t>(signal);
     if (installed[index]) sigaction(signal, &previous[index], nullptr);
     installed[index] = false;
   }
+  if (restWaiting) pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
+  restWaiting = false;
   close(wakeRead);
   close(wakeWrite);
   wakeRead = wakeWrite = -1;

@@ -25,9 +25,17 @@ enum class SignalAction : std::uint8_t {
   kCrash,  // as kEnd, and a crash reporter installed earlier still sees it
 };
 
+// When a signal's handler goes in. Those that the process's own faults and
+// calls raise, and those of the terminal and the shell, at once; those only
+// ever sent from outside (a kill, a timer, a limit) are blocked meanwhile and
+// go in once the first frame is out, so that the opening screen does not
+// wait for forty system calls. A signal sent meanwhile is held, not lost.
+enum class Installed : std::uint8_t { kAtOnce, kAfterFirstFrame };
+
 struct HandledSignal {
   int number;
   SignalAction action;
+  Installed when = Installed::kAtOnce;
 };
 
 // Every signal whose default action ends the process is here, so that none
@@ -35,27 +43,39 @@ struct HandledSignal {
 // known only when the program runs, so they are not in the table but all
 // take kRealTimeAction (see ActionOf).
 inline constexpr HandledSignal kHandledSignals[] = {
-    {SIGINT, SignalAction::kBreak},      {SIGHUP, SignalAction::kHangup},
-    {SIGTERM, SignalAction::kTerminate}, {SIGTSTP, SignalAction::kSuspend},
-    {SIGCONT, SignalAction::kResume},    {SIGWINCH, SignalAction::kResize},
-    {SIGQUIT, SignalAction::kEnd},       {SIGTRAP, SignalAction::kEnd},
-    {SIGUSR1, SignalAction::kEnd},       {SIGUSR2, SignalAction::kEnd},
-    {SIGPIPE, SignalAction::kEnd},       {SIGALRM, SignalAction::kEnd},
-    {SIGXCPU, SignalAction::kEnd},       {SIGXFSZ, SignalAction::kEnd},
-    {SIGVTALRM, SignalAction::kEnd},     {SIGPROF, SignalAction::kEnd},
-    {SIGIO, SignalAction::kEnd},         {SIGSYS, SignalAction::kEnd},
+    {SIGINT, SignalAction::kBreak},
+    {SIGHUP, SignalAction::kHangup},
+    {SIGTERM, SignalAction::kTerminate},
+    {SIGTSTP, SignalAction::kSuspend},
+    {SIGCONT, SignalAction::kResume},
+    {SIGWINCH, SignalAction::kResize},
+    {SIGQUIT, SignalAction::kEnd},
+    {SIGTRAP, SignalAction::kEnd},
+    {SIGPIPE, SignalAction::kEnd},
+    {SIGXFSZ, SignalAction::kEnd},
+    {SIGSYS, SignalAction::kEnd},
+    {SIGUSR1, SignalAction::kEnd, Installed::kAfterFirstFrame},
+    {SIGUSR2, SignalAction::kEnd, Installed::kAfterFirstFrame},
+    {SIGALRM, SignalAction::kEnd, Installed::kAfterFirstFrame},
+    {SIGXCPU, SignalAction::kEnd, Installed::kAfterFirstFrame},
+    {SIGVTALRM, SignalAction::kEnd, Installed::kAfterFirstFrame},
+    {SIGPROF, SignalAction::kEnd, Installed::kAfterFirstFrame},
+    {SIGIO, SignalAction::kEnd, Installed::kAfterFirstFrame},
 #ifdef SIGSTKFLT
-    {SIGSTKFLT, SignalAction::kEnd},
+    {SIGSTKFLT, SignalAction::kEnd, Installed::kAfterFirstFrame},
 #endif
 #ifdef SIGPWR
-    {SIGPWR, SignalAction::kEnd},
+    {SIGPWR, SignalAction::kEnd, Installed::kAfterFirstFrame},
 #endif
-    {SIGSEGV, SignalAction::kCrash},     {SIGBUS, SignalAction::kCrash},
-    {SIGFPE, SignalAction::kCrash},      {SIGILL, SignalAction::kCrash},
+    {SIGSEGV, SignalAction::kCrash},
+    {SIGBUS, SignalAction::kCrash},
+    {SIGFPE, SignalAction::kCrash},
+    {SIGILL, SignalAction::kCrash},
     {SIGABRT, SignalAction::kCrash},
 };
-// SIGRTMIN..SIGRTMAX, which end the process by default.
+// SIGRTMIN..SIGRTMAX, which end the process by default and are only sent.
 inline constexpr SignalAction kRealTimeAction = SignalAction::kEnd;
+inline constexpr Installed kRealTimeInstalled = Installed::kAfterFirstFrame;
 
 // The recorded signals since the last Take, as a set of actions.
 class RaisedSignals {
@@ -75,7 +95,8 @@ class RaisedSignals {
 
 class SignalWatch {
  public:
-  // Installs the handlers; the previous ones come back on destruction. Only
+  // Installs the handlers to go in at once and blocks the rest until
+  // InstallTheRest; the previous ones come back on destruction. Only
   // one watch may exist at a time. A signal that was ignored and would stop
   // or end the process stays ignored, as SIGHUP under nohup (end of input
   // still ends the game then); a handler someone else installed for a signal
@@ -85,6 +106,10 @@ class SignalWatch {
   ~SignalWatch();
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
+
+  // The handlers that waited for the first frame, and the signal mask as it
+  // was; what was sent meanwhile arrives now. Once; later calls do nothing.
+  void InstallTheRest();
 
   // Readable whenever a signal was recorded and not yet collected.
   int WakeFd() const;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "console/terminal/descriptor_status.h"
+
 namespace console {
 namespace {
 
@@ -47,14 +49,9 @@ bool IsPlainName(std::string_view term) {
          term.find('/') == std::string_view::npos;
 }
 
-// Whether the descriptor is of a regular file. fstat() would hand the kernel
-// an empty path from the C library's read-only data, and the kernel's read
-// of it maps 64 KiB of that data into the game at every start; this empty
-// path is the game's own.
 bool IsRegularFile(int fd) {
-  static constexpr char kNoPath[] = "";
   struct stat status {};
-  return fstatat(fd, kNoPath, &status, AT_EMPTY_PATH) == 0 && S_ISREG(status.st_mode);
+  return DescriptorStatus(fd, status) && S_ISREG(status.st_mode);
 }
 
 // The first kReadBytes of a regular file, enough for the header and the

@@ -5,8 +5,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -95,6 +97,72 @@ int WatchWithoutDescriptors() {
 
 TEST(SignalWatchTest, NoWakePipeIsAnErrorAtStart) {
   EXPECT_EQ(InChild(WatchWithoutDescriptors), 0);
+}
+
+// The pseudo-terminal as this process's controlling terminal and raw, as the
+// game holds it; false where that cannot be made.
+bool HoldAsTheGame(int slave, console::TerminalSession& session) {
+  if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) return false;
+  session.EnterRaw();
+  return true;
+}
+
+// A signal only ever sent, arriving before the first frame: held while its
+// handler waits, then it puts the terminal back and ends the process as it
+// would have. Without the hold it would end the process at once, raw.
+TEST(SignalWatchTest, ASignalSentBeforeTheFirstFrameIsHeldThenEndsTheGameRestored) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  for (const int signal : {SIGUSR1, SIGRTMIN + 3}) {
+    const pid_t child = fork();
+    if (child == 0) {
+      console::TerminalSession session(slave, slave);
+      if (!HoldAsTheGame(slave, session)) _exit(20);
+      console::SignalWatch watch;
+      raise(signal);
+      termios now{};
+      tcgetattr(slave, &now);
+      if ((now.c_lflag & ICANON) != 0) _exit(21);  // ended early, or never raw
+      watch.InstallTheRest();
+      _exit(22);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal << ", exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signal);
+    termios after{};
+    tcgetattr(slave, &after);
+    EXPECT_NE(after.c_lflag & ICANON, 0u) << "signal " << signal;
+  }
+  close(master);
+  close(slave);
+}
+
+// The mask the watch found comes back whole, once the rest is in and when
+// the watch ends before: what the parent blocked stays blocked.
+int MaskComesBack(bool installTheRest) {
+  sigset_t parents;
+  sigemptyset(&parents);
+  sigaddset(&parents, SIGUSR2);
+  pthread_sigmask(SIG_BLOCK, &parents, nullptr);
+  {
+    console::SignalWatch watch;
+    sigset_t during;
+    pthread_sigmask(SIG_BLOCK, nullptr, &during);
+    if (sigismember(&during, SIGUSR1) != 1) return 10;  // not held
+    if (installTheRest) watch.InstallTheRest();
+  }
+  sigset_t after;
+  pthread_sigmask(SIG_BLOCK, nullptr, &after);
+  if (sigismember(&after, SIGUSR2) != 1) return 11;
+  if (sigismember(&after, SIGUSR1) != 0 || sigismember(&after, SIGRTMIN) != 0) return 12;
+  return 0;
+}
+
+TEST(SignalWatchTest, TheMaskFoundComesBack) {
+  EXPECT_EQ(InChild([] { return MaskComesBack(true); }), 0);
+  EXPECT_EQ(InChild([] { return MaskComesBack(false); }), 0);
 }
 
 }  // namespace
