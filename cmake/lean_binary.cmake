@@ -15,6 +15,11 @@
 #   way out, first and together (cmake/start_up_order.ld, written by
 #   tools/start-up-order from a traced run; the linker's map of the game,
 #   wortfink.map in the build tree, is what that tool reads).
+# - Segments on 64 KiB boundaries (-z max-page-size), which the kernel then
+#   loads them on as well: the windows fall where the file's do, and the
+#   start-up's code, under 64 KiB, is one window rather than the two that
+#   most load addresses would split it into. The file grows by the padding
+#   (about 130 KB), which no page of memory holds.
 # - Relative relocations packed (DT_RELR, glibc 2.36 and later): the dynamic
 #   loader reads a few hundred bytes instead of 30 KB of them.
 include(CheckLinkerFlag)
@@ -25,7 +30,7 @@ endif()
 add_compile_options($<$<CONFIG:Release>:-ffunction-sections> $<$<CONFIG:Release>:-fdata-sections>)
 
 set(WORTFINK_START_UP_ORDER ${CMAKE_CURRENT_LIST_DIR}/start_up_order.ld)
-set(WORTFINK_LEAN_LDFLAGS -Wl,--gc-sections)
+set(WORTFINK_LEAN_LDFLAGS -Wl,--gc-sections -Wl,-z,max-page-size=0x10000)
 check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" WORTFINK_LINKER_PACKS_RELOCATIONS)
 if(WORTFINK_LINKER_PACKS_RELOCATIONS)
   list(APPEND WORTFINK_LEAN_LDFLAGS -Wl,-z,pack-relative-relocs)
