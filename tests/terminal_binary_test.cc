@@ -52,6 +52,7 @@ struct Options {
   bool errorsOnTerminal = false;        // stderr on the pty too, as in a shell
   const char* lang = "C.UTF-8";         // LANG; nullptr: unset
   bool errorsClosed = false;            // the game starts with descriptor 2 closed
+  bool outputFullAtStart = false;       // the terminal takes no output when the game starts
 };
 
 // One run of the binary. stderr goes to a pipe of its own, unless asked for
@@ -78,6 +79,7 @@ class GameProcess {
     for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
     const int devNull = open("/dev/null", O_RDONLY);
+    if (options.outputFullAtStart) FillTerminal();
 
     pid_ = fork();
     if (pid_ == 0) {
@@ -433,6 +435,27 @@ TEST(TerminalBinaryTest, AnInheritedIgnoreStaysIgnored) {
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status));
+  }
+}
+
+// A terminal that takes no output from the start: the first frame waits for
+// room, and a signal only ever sent, whose handler would otherwise wait for
+// that frame, still ends the game at once, the settings put back.
+TEST(TerminalBinaryTest, ASentSignalEndsTheGameWhileTheFirstFrameWaits) {
+  for (const int signal : {SIGUSR1, SIGRTMAX}) {
+    SCOPED_TRACE(strsignal(signal));
+    Options options;
+    options.outputFullAtStart = true;
+    GameProcess game(options);
+    game.StopReading();
+    ASSERT_TRUE(game.WaitUntilAsleep());
+    ASSERT_FALSE(SameSettings(game.Before(), game.Now())) << "asleep before raw mode";
+    game.Signal(signal);
+    const std::optional<int> status = game.WaitForExit();
+    ASSERT_TRUE(status) << "still running after 5 s";
+    ASSERT_TRUE(WIFSIGNALED(*status)) << "exit code " << WEXITSTATUS(*status);
+    EXPECT_EQ(WTERMSIG(*status), signal);
+    EXPECT_TRUE(SameSettings(game.Before(), game.Now()));
   }
 }
 

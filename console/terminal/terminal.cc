@@ -63,6 +63,7 @@ TerminalConsole::TerminalConsole(int inputFd, int outputFd, Speaker& speaker,
 // the first frame, which draws over the probe's letter. Keys read along with
 // the answer come first, in the order typed.
 void TerminalConsole::AskCharset(Charset fromEnvironment) {
+  if (fromEnvironment != Charset::kUtf8) signals_.InstallTheRest();  // the probe waits
   const std::int64_t askedNs = MonotonicNs();
   probed_ = ProbeCharset(session_, inputFd_, signals_.WakeFd(), fromEnvironment);
   answerDueNs_ = askedNs + std::int64_t{kCharsetAnswerLateMs} * kNsPerMs;
@@ -147,16 +148,21 @@ void TerminalConsole::DiscardPendingKeys() {
 
 // A frame cut short by a signal that ends the game is not finished: the way
 // out, which that signal takes next, writes only what the terminal takes at
-// once.
+// once. The handlers that wait for the first frame go in once it is out, or
+// before the game waits for room for it: no signal is held while it waits.
 void TerminalConsole::Present() {
   if (outputLost_ || !onTerminal_) return;
   frame_.clear();
   renderer_.Render(Screen(), frame_);
   if (frame_.empty()) return;
-  const WriteResult written = leaving_ ? session_.WriteBriefly(frame_)
-                                       : session_.Write(frame_, signals_.WakeFd(), inputFd_,
+  std::string_view unwritten = frame_;
+  if (signals_.RestWaiting()) {
+    session_.WriteWhatFits(unwritten);
+    signals_.InstallTheRest();
+  }
+  const WriteResult written = leaving_ ? session_.WriteBriefly(unwritten)
+                                       : session_.Write(unwritten, signals_.WakeFd(), inputFd_,
                                                         [this] { return DropsFrame(); });
-  signals_.InstallTheRest();
   if (written != WriteResult::kFailed) return;
   outputLost_ = true;
   speaker_.Abort();

@@ -257,6 +257,10 @@ WriteResult TerminalSession::WriteBriefly(std::string_view data) {
   }
 }
 
+void TerminalSession::WriteWhatFits(std::string_view& data) {
+  WriteOut(writeFd_, data, -1, -1, 0);
+}
+
 TerminalSession::Standing TerminalSession::Now() const {
   return StandingOn(inputFd_);
 }

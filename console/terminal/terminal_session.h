@@ -40,6 +40,9 @@ class TerminalSession {
   // For the way out: waits at most kLeavingWriteMs for room, and not at all
   // once a write has given up.
   WriteResult WriteBriefly(std::string_view data);
+  // What the terminal takes at once, taken off data; errors are left for the
+  // next write to meet.
+  void WriteWhatFits(std::string_view& data);
 
   Standing Now() const;
   // Writes the restore sequence (briefly) and puts the saved settings back;

@@ -180,6 +180,10 @@ void SignalWatch::InstallTheRest() {
   pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
 }
 
+bool SignalWatch::RestWaiting() const {
+  return restWaiting;
+}
+
 // Puts back every disposition the watch replaced, then the mask: a signal
 // still held then meets what was there before.
 SignalWatch::~SignalWatch() {

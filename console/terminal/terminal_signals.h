@@ -110,6 +110,7 @@ class SignalWatch {
   // The handlers that waited for the first frame, and the signal mask as it
   // was; what was sent meanwhile arrives now. Once; later calls do nothing.
   void InstallTheRest();
+  bool RestWaiting() const;
 
   // Readable whenever a signal was recorded and not yet collected.
   int WakeFd() const;
