@@ -17,9 +17,9 @@
 #   wortfink.map in the build tree, is what that tool reads).
 # - Segments on 64 KiB boundaries (-z max-page-size), which the kernel then
 #   loads them on as well: the windows fall where the file's do, and the
-#   start-up's code, under 64 KiB, is one window rather than the two that
-#   most load addresses would split it into. The file grows by the padding
-#   (about 130 KB), which no page of memory holds.
+#   start-up's code (56 KB with g++ 12) is one window rather than the two
+#   that most load addresses would split it into. The file grows by the
+#   padding (about 130 KB), which no page of memory holds.
 # - Relative relocations packed (DT_RELR, glibc 2.36 and later): the dynamic
 #   loader reads a few hundred bytes instead of 30 KB of them.
 include(CheckLinkerFlag)
