@@ -28,8 +28,9 @@ enum class SignalAction : std::uint8_t {
 // When a signal's handler goes in. Those that the process's own faults and
 // calls raise, and those of the terminal and the shell, at once; those only
 // ever sent from outside (a kill, a timer, a limit) are blocked meanwhile and
-// go in once the first frame is out, so that the opening screen does not
-// wait for forty system calls. A signal sent meanwhile is held, not lost.
+// go in once the first frame is out, or before the game first waits, so that
+// the opening screen does not wait for forty system calls. A signal sent
+// meanwhile is held, not lost.
 enum class Installed : std::uint8_t { kAtOnce, kAfterFirstFrame };
 
 struct HandledSignal {
