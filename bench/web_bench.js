@@ -28,7 +28,9 @@ const kIdleSeconds = 10;
 const kIdleRuns = 3;
 
 // Installed before the page's scripts: the moment the opening screen is
-// fully drawn (its last line shown with the cursor after it), the bytes
+// fully drawn (its first line shown, and its last with the cursor after
+// it: the terminal draws the cursor's row alone when it gains the focus,
+// and its rows top to bottom otherwise), the bytes
 // written into the terminal until then, and each key's time to the first
 // change of the drawn rows.
 function probes() {
@@ -59,7 +61,8 @@ function probes() {
     const rows = document.querySelectorAll(".xterm-rows > div");
     if (rows.length < 20) return;
     const row = rows[19];
-    if (row.textContent.includes("Press any key to continue.") && row.querySelector(".xterm-cursor")) {
+    if (rows[0].textContent.trim() !== "" && row.textContent.includes("Press any key to continue.") &&
+        row.querySelector(".xterm-cursor")) {
       bench.drawnAt = now;
     }
   }).observe(document, {subtree: true, childList: true, characterData: true});

@@ -1,9 +1,10 @@
 // Starts the game on the page, and its panel of own words, with the wasm
 // wasm_start.js compiles. The site (the wasm beside the page, not inside it),
 // served over http(s), also adds the manifest and the service worker that
-// make it installable and playable offline, once the page has loaded: the
-// worker's install fetches every file again and compiles each script for
-// the code cache, which must not hold up the game's start. A page from disk
+// make it installable and playable offline, once the page has loaded and
+// its first screen is drawn: the worker's install fetches every file again
+// and compiles each script for the code cache, and even the registration
+// and the manifest's link cost the start a few milliseconds. A page from disk
 // can have neither, and would only log errors for trying.
 (() => {
   "use strict";
@@ -33,6 +34,7 @@
   createWortfink({page, ownWords, instantiateWasm, onAbort: crashed, print: console.log,
                   printErr: console.error}).catch((error) => crashed(String(error)));
   if (site && /^https?:$/.test(location.protocol) && "serviceWorker" in navigator) {
-    window.addEventListener("load", installable, {once: true});
+    const loaded = new Promise((resolve) => window.addEventListener("load", resolve, {once: true}));
+    Promise.all([loaded, page.shown]).then(installable);
   }
 })();

@@ -6,7 +6,8 @@
 //  - the site (--site): each block of scripts in the body becomes one
 //    deferred file beside index.html, named after its first script (so
 //    that a visit waits for fewer requests, and each script keeps the
-//    strictness of its block); the head's scripts and the styles stay
+//    strictness of its block), loaded from the head, where it can hold
+//    back the page's first frame; the head's scripts and the styles stay
 //    inline; the wasm is copied beside it, for the page to fetch. The
 //    folder gets the files listed with --file, a service worker that keeps
 //    all of them, and the Content-Security-Policy (which names the head's
@@ -37,8 +38,13 @@ function sitePolicy(scriptHashes) {
 // warns), so the header form alone says it.
 const kHeaderOnlyPolicy = "frame-ancestors 'none'";
 const kSingleHead = '<link rel="icon" href="data:,">';
-const siteHead = (policy) => `<meta http-equiv="Content-Security-Policy" content="${policy}">\n` +
-                             '<link rel="icon" href="icon-192.png">';
+const siteHead = (policy, scripts) =>
+  [`<meta http-equiv="Content-Security-Policy" content="${policy}">`,
+   '<link rel="icon" href="icon-192.png">', ...scripts].join("\n");
+// The body's scripts, in order, once the page is read. No frame is drawn
+// before they ran: it would show the page without its screen, lay it out
+// and paint it, only for the screen to change all of it.
+const deferredScript = (name) => `<script src="${name}" defer blocking="render"></script>`;
 
 // `name=path`, and --option=path, split at the first "=" only: a path may
 // hold one.
@@ -138,7 +144,8 @@ function writeSite(template, dir, files, options) {
     copied.push(name);
   };
   const hashes = [];
-  const page = expand(template, files, () => siteHead(sitePolicy(hashes)),
+  const scripts = [];
+  const page = expand(template, files, () => siteHead(sitePolicy(hashes), scripts),
                       (open, list, close, inHead) => {
     const kind = (ending) => list.every((file) => file.endsWith(ending));
     if (kind(".css")) return inlineBlock(open, list, close);
@@ -147,7 +154,7 @@ function writeSite(template, dir, files, options) {
     // A script in the head starts work at once, inline so that the parser
     // waits for no request; those in the body are files, which the browser
     // keeps compiled, loaded side by side and run in order once the page is
-    // read.
+    // read (see deferredScript).
     if (inHead) {
       const block = inlineBlock(open, list, close);
       const text = block.slice(open.length, block.length - close.length);
@@ -158,7 +165,8 @@ function writeSite(template, dir, files, options) {
     if (copied.includes(name)) throw new Error(`inline.js: two files named ${name}`);
     fs.writeFileSync(path.join(dir, name), list.map(scriptText).join("\n"));
     copied.push(name);
-    return `<script src="${name}" defer></script>`;
+    scripts.push(deferredScript(name));
+    return null;
   });
   options.file.forEach(copy);
   fs.writeFileSync(path.join(dir, "index.html"), withNotices(page, options.comment));

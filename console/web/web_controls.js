@@ -167,6 +167,12 @@ const WortfinkControls = (() => {
       }
     }
 
+    // The page's text input is made with the terminal, after the first
+    // prompt may have been offered.
+    inputReady() {
+      if (this.touch && this.awaited) this.setKeyboard(this.awaited.kind === kTypedLine);
+    }
+
     // Focus moved away and back, so that the keyboard shows even where the
     // input already had the focus.
     raiseKeyboard() {

@@ -41,8 +41,11 @@ const WortfinkPage = (() => {
         cursorBlink: false, cursorStyle: "block", cursorInactiveStyle: "block",
         theme: kVgaTheme, drawBoldTextInBrightColors: false, minimumContrastRatio: 1,
       });
-      this.terminal.open(screenElement);
-      this.textarea = this.terminal.textarea;
+      // Opened once it holds the first screen (see write).
+      this.textarea = null;
+      this.opening = false;
+      // Resolves once the first screen is drawn, for work that can wait.
+      this.shown = new Promise((resolve) => (this.showFirstScreen = resolve));
       this.terminal.onData((data) => this.type(this.encoder.encode(data)));
       this.terminal.onBinary((data) => this.type(Uint8Array.from(data, (c) => c.charCodeAt(0))));
       this.screen = screenElement;
@@ -61,8 +64,24 @@ const WortfinkPage = (() => {
       const refocus = () => this.focusTerminal();
       window.addEventListener("focus", refocus);
       document.addEventListener("mouseup", refocus);
+    }
+
+    // The terminal's rows, its measuring of the font and its first drawing,
+    // made once, with the first screen already in it: a terminal opened
+    // empty would draw 25 empty rows first, and its layout twice.
+    openTerminal() {
+      if (this.textarea) return;
+      const drawn = this.terminal.onRender(() => {
+        drawn.dispose();
+        // Focused once drawn: the focus draws the cursor's row at once.
+        this.focusTerminal();
+        // A task of its own, after the frame that shows it.
+        setTimeout(this.showFirstScreen);
+      });
+      this.terminal.open(this.screen);
+      this.textarea = this.terminal.textarea;
+      this.controls.inputReady();
       this.fit();
-      this.terminal.focus();
     }
 
     // The 80 x 25 screen as large as the window allows, its aspect kept,
@@ -70,9 +89,12 @@ const WortfinkPage = (() => {
     // it could not be read, a notice instead.
     fit() {
       const inner = this.screen.querySelector(".xterm-screen");
-      if (!inner || inner.offsetWidth === 0 || inner.offsetHeight === 0) return;
-      const width = inner.offsetWidth;
-      const height = inner.offsetHeight;
+      if (!inner) return;
+      // The terminal gives its screen's size in its style; read from there,
+      // it costs no layout of the page (rounded, as offsetWidth would be).
+      const width = Math.round(parseFloat(inner.style.width)) || inner.offsetWidth;
+      const height = Math.round(parseFloat(inner.style.height)) || inner.offsetHeight;
+      if (!(width > 0 && height > 0)) return;
       const layout = this.controls.layout(width, height, this.terminal.options.fontSize, this.ended);
       this.screen.style.width = `${width}px`;
       this.screen.style.height = `${height}px`;
@@ -97,7 +119,9 @@ const WortfinkPage = (() => {
     // --- what the program calls ---------------------------------------------
 
     write(bytes) {
-      this.terminal.write(bytes);
+      if (this.opening) return this.terminal.write(bytes);
+      this.opening = true;
+      this.terminal.write(bytes, () => this.openTerminal());
     }
 
     takeInput(capacity) {
@@ -186,6 +210,7 @@ const WortfinkPage = (() => {
     // How the game ended, under the screen, with a button for a new game.
     showEnd(text, { newGame = true } = {}) {
       if (this.ended) return;
+      this.openTerminal();
       this.ended = true;
       this.guardGame(false);
       this.controls.ended();

@@ -92,7 +92,8 @@ def paths_with_an_equals_sign():
         with open(os.path.join(site, "index.html")) as page:
             text = page.read()
         # The head's script runs at once, inline and allowed by its hash in
-        # both forms of the policy; the body's once the page is read.
+        # both forms of the policy; the body's once the page is read, loaded
+        # from the head, where they hold back the first frame.
         inline = re.search(r"<script>(.*?)</script>", text, re.S).group(1)
         assert inline.strip() == "const c = 3;", inline
         allowed = "'sha256-%s'" % base64.b64encode(hashlib.sha256(inline.encode()).digest()).decode()
@@ -101,7 +102,9 @@ def paths_with_an_equals_sign():
                                      text).group(1), headers.read()):
                 assert re.search(r"script-src 'self' %s 'wasm-unsafe-eval';" % re.escape(allowed),
                                  policy), (allowed, policy)
-        assert '<script src="a.js" defer></script>' in text and "wortfink-wasm" not in text, text
+        head = text[:text.index("</head>")]
+        assert '<script src="a.js" defer blocking="render"></script>' in head, text
+        assert "wortfink-wasm" not in text and "<script src" not in text[len(head):], text
 
 
 @scenario
