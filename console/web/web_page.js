@@ -119,7 +119,10 @@ const WortfinkPage = (() => {
     // --- what the program calls ---------------------------------------------
 
     write(bytes) {
-      if (this.opening) return this.terminal.write(bytes);
+      if (this.opening) {
+        this.terminal.write(bytes);
+        return;
+      }
       this.opening = true;
       this.terminal.write(bytes, () => this.openTerminal());
     }
