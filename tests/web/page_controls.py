@@ -492,8 +492,9 @@ def high_contrast_choice():
             else:
                 assert min(abs(h - was_h), 360 - abs(h - was_h)) <= 10, \
                     "colour %d: %s is not the hue of %s" % (number, hex_of(shade), original)
-        b.poll(lambda: b.evaluate("document.readyState") == "complete", "the page")
-        b.evaluate("location.reload()")
+        # The driver's reload waits for the new page: a screen read straight
+        # after location.reload() may still be the old page's.
+        b.call("reload")
         b.wait_screen(27, 20, "Press any key to continue.", (54, 20))
         assert b.evaluate(DRAWN_COLOURS) == high, "the choice was not remembered"
         assert b.evaluate("document.getElementById('contrast').getAttribute('aria-pressed')") \
@@ -503,7 +504,7 @@ def high_contrast_choice():
         assert [hex_of(c) for c in b.evaluate(DRAWN_COLOURS)] == VGA
         b.call("click", selector="#frame")
         assert not b.evaluate("document.getElementById('menu').open"), "a click beside kept it open"
-        b.evaluate("location.reload()")
+        b.call("reload")
         b.wait_screen(27, 20, "Press any key to continue.", (54, 20))
         assert [hex_of(c) for c in b.evaluate(DRAWN_COLOURS)] == VGA
         check_no_page_errors(b)
