@@ -29,21 +29,27 @@ std::int64_t WallClockNs() {
 
 #else
 
-// Neither reads the C library's clock_gettime: that sits in a part of the
-// library nothing else of the game's start touches, and mapping it costs up
-// to 128 KiB of memory to save 0.1 us a call. The system call itself, then
+namespace {
+
+// Not the C library's clock_gettime: that sits in a part of the library
+// nothing else of the game's start touches, and mapping it costs up to 128
+// KiB of memory to save 0.1 us a call. The system call itself, then
 // (gettimeofday, which the library hands to the kernel's own page, costs as
 // much: its selection at start-up reads a part of the library of its own).
-std::int64_t MonotonicNs() {
+std::int64_t ClockNs(clockid_t clock) {
   timespec now{};
-  syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &now);
+  syscall(SYS_clock_gettime, clock, &now);
   return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
 }
 
+}  // namespace
+
+std::int64_t MonotonicNs() {
+  return ClockNs(CLOCK_MONOTONIC);
+}
+
 std::int64_t WallClockNs() {
-  timespec now{};
-  syscall(SYS_clock_gettime, CLOCK_REALTIME, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
+  return ClockNs(CLOCK_REALTIME);
 }
 
 #endif

@@ -126,6 +126,14 @@ constexpr unsigned MinorOf(dev_t device) {
 static_assert(MajorOf(0x10882c) == 136 && MinorOf(0x10882c) == 300);
 static_assert(MajorOf(0x1200abcd345ef) == 0x12345 && MinorOf(0x1200abcd345ef) == 0xabcdef);
 
+// path, which holds a directory's name, with number appended.
+template <std::size_t kSize>
+const char* WithNumber(char (&path)[kSize], auto number) {
+  char* const digits = path + std::strlen(path);
+  *std::to_chars(digits, path + kSize - 1, number).ptr = '\0';
+  return path;
+}
+
 // The same node as fd, by name under /dev/pts: -1 where fd is no
 // pseudo-terminal or the name leads elsewhere (another devpts mounted there).
 int OpenPtyByName(int fd, int flags) {
@@ -135,9 +143,7 @@ int OpenPtyByName(int fd, int flags) {
   if (major < kPtyMajorFirst || major >= kPtyMajorFirst + kPtyMajors) return -1;
   const unsigned number = (major - kPtyMajorFirst) * 256 + MinorOf(terminal.st_rdev);
   char path[32] = "/dev/pts/";
-  char* const digits = path + std::strlen(path);
-  *std::to_chars(digits, path + sizeof path - 1, number).ptr = '\0';
-  const int own = open(path, flags);
+  const int own = open(WithNumber(path, number), flags);
   if (own < 0) return -1;
   struct stat opened {};
   if (DescriptorStatus(own, opened) && opened.st_dev == terminal.st_dev &&
@@ -158,9 +164,7 @@ int OpenOwnDescriptor(int outputFd) {
   constexpr int kFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
   if (const int pty = OpenPtyByName(outputFd, kFlags); pty >= 0) return pty;
   char path[256] = "/proc/self/fd/";
-  char* const number = path + std::strlen(path);
-  *std::to_chars(number, path + sizeof path - 1, outputFd).ptr = '\0';
-  const int own = open(path, kFlags);
+  const int own = open(WithNumber(path, outputFd), kFlags);
   if (own >= 0 || errno != ENOENT) return own;
   if (ttyname_r(outputFd, path, sizeof path) != 0) return -1;
   return open(path, kFlags);
