@@ -9,6 +9,11 @@
 #
 # - Code for size (-Os): half the code of -O3, and the game waits for keys,
 #   not for its own code. A packager's own CXXFLAGS keep their level.
+# - Except the renderer and the screen model, which go over all 2000 cells
+#   several times before the first frame: at -O2 that takes 70,000 fewer
+#   instructions. Their copies and fills stay inline (x86's
+#   -minline-all-stringops), as a call into the C library's vector memcpy
+#   would touch pages of it that nothing else of the start needs.
 # - Each function and object in a section of its own, and the linker drops
 #   the ones nothing uses: less code to map.
 # - The functions that run from the start to the opening screen and on the
@@ -24,8 +29,15 @@
 #   loader reads a few hundred bytes instead of 30 KB of them.
 include(CheckLinkerFlag)
 
+include(CheckCXXCompilerFlag)
+set(WORTFINK_HOT_CODE_OPTIONS "")
 if(CMAKE_CXX_FLAGS STREQUAL "")
   add_compile_options($<$<CONFIG:Release>:-Os>)
+  set(WORTFINK_HOT_CODE_OPTIONS -O2)
+  check_cxx_compiler_flag(-minline-all-stringops WORTFINK_COMPILER_INLINES_STRING_OPERATIONS)
+  if(WORTFINK_COMPILER_INLINES_STRING_OPERATIONS)
+    list(APPEND WORTFINK_HOT_CODE_OPTIONS -minline-all-stringops)
+  endif()
 endif()
 add_compile_options($<$<CONFIG:Release>:-ffunction-sections> $<$<CONFIG:Release>:-fdata-sections>)
 
@@ -40,6 +52,13 @@ check_linker_flag(CXX "-Wl,-T,${WORTFINK_START_UP_ORDER}" WORTFINK_LINKER_TAKES_
 if(WORTFINK_LINKER_TAKES_ORDER)
   list(APPEND WORTFINK_LEAN_LDFLAGS -Wl,-T,${WORTFINK_START_UP_ORDER})
 endif()
+
+# The sources of target that run over every cell of the screen.
+function(wortfink_hot_code target)
+  list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+  set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND
+               PROPERTY COMPILE_OPTIONS "$<$<CONFIG:Release>:${WORTFINK_HOT_CODE_OPTIONS}>")
+endfunction()
 
 function(wortfink_lean_binary target)
   target_link_options(${target} PRIVATE "$<$<CONFIG:Release>:${WORTFINK_LEAN_LDFLAGS}>"

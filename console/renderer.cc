@@ -58,10 +58,11 @@ bool IsBlank(const Cell& cell) {
   return cell.character == ' ' || cell.character == 0;
 }
 
-// Whether the terminal shows the two cells the same.
+// Whether the terminal shows the two cells the same. How a cell is spelled
+// has shown in its layout already.
 bool LooksAlike(const Cell& a, const Cell& b) {
   if (IsBlank(a) && IsBlank(b)) return a.background == b.background;
-  return a == b;
+  return a.character == b.character && a.text == b.text && a.background == b.background;
 }
 
 // The model's cells counted row after row from 0, as ShownScreen::Index does.
@@ -173,6 +174,37 @@ void LayOutScreen(const ScreenModel& model, Charset charset, ShownScreen& shown)
   }
 }
 
+// Here rather than inline, so that its fill of the shown cells is compiled
+// as this file is.
+Renderer::Renderer(Charset charset, EraseColour erase) : charset_(charset), erase_(erase) {}
+
+// The cells of the frame being drawn, and where the model's cells show in
+// it: in ASCII the model laid out, in the other charsets the model itself,
+// each cell in its place.
+class Renderer::Frame {
+ public:
+  Frame(const ScreenModel& model, const ShownScreen* laidOut) : model_(model), laidOut_(laidOut) {}
+
+  const Cell& At(int column, int row) const {
+    return laidOut_ != nullptr ? laidOut_->At(column, row) : model_.At(column, row);
+  }
+  ShownScreen::Place PlaceOf(int column, int row) const {
+    if (laidOut_ != nullptr) return laidOut_->PlaceOf(column, row);
+    return {column, row};
+  }
+
+ private:
+  const ScreenModel& model_;
+  const ShownScreen* laidOut_;
+};
+
+Renderer::Frame Renderer::LaidOut(const ScreenModel& model) {
+  if (charset_ != Charset::kAscii) return {model, nullptr};
+  if (!asciiFrame_) asciiFrame_ = std::make_unique<ShownScreen>();
+  LayOutScreen(model, charset_, *asciiFrame_);
+  return {model, asciiFrame_.get()};
+}
+
 // A new window size; the next frame draws everything again.
 void Renderer::Resize(int columns, int rows) {
   windowColumns_ = columns;
@@ -203,21 +235,21 @@ void Renderer::Render(const ScreenModel& model, std::string& out) {
     Clear(out);
     drawing = true;
   }
-  LayOutScreen(model, charset_, frame_);
+  const Frame frame = LaidOut(model);
   for (int row = 1; row <= shownRows_; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      const Cell& cell = frame_.At(column, row);
+      const Cell& cell = frame.At(column, row);
       Cell& shown = shown_[ShownScreen::Index(column, row)];
       if (LooksAlike(shown, cell)) continue;
       if (!drawing && cursorShown_) out += kHideCursor;
       drawing = true;
-      CrossGap(column, row, out);
+      CrossGap(frame, column, row, out);
       RenderCell(column, row, cell, out);
       shown = cell;
     }
   }
 
-  FinishWithCursor(model, frame_.PlaceOf(model.CursorColumn(), model.CursorRow()), drawing, out);
+  FinishWithCursor(model, frame.PlaceOf(model.CursorColumn(), model.CursorRow()), drawing, out);
 }
 
 // A frame that draws hides the cursor first. The terminal's cursor goes to
@@ -253,13 +285,13 @@ void Renderer::Clear(std::string& out) {
 
 // Sends the unchanged cells from the terminal's cursor up to column on the
 // same row when they are fewer bytes than a cursor move and need no SGR.
-void Renderer::CrossGap(int column, int row, std::string& out) {
+void Renderer::CrossGap(const Frame& frame, int column, int row, std::string& out) {
   const int from = terminalCursor_.column;
   if (terminalCursor_.row != row || from == 0 || from >= column || !coloursKnown_) return;
   const std::size_t limit = CursorPositionLength(column, row);
   std::size_t length = 0;
   for (int between = from; between < column; ++between) {
-    const Cell& cell = frame_.At(between, row);
+    const Cell& cell = frame.At(between, row);
     const bool sameLook =
         cell.background == colours_.background && (IsBlank(cell) || cell.text == colours_.text);
     if (!sameLook) return;
@@ -267,7 +299,7 @@ void Renderer::CrossGap(int column, int row, std::string& out) {
     if (length >= limit) return;
   }
   for (int between = from; between < column; ++between) {
-    out += Glyph(frame_.At(between, row).character, charset_);
+    out += Glyph(frame.At(between, row).character, charset_);
   }
   terminalCursor_ = {column, row};
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "console/glyphs.h"
@@ -59,8 +60,7 @@ void LayOutScreen(const ScreenModel& model, Charset charset, ShownScreen& shown)
 
 class Renderer {
  public:
-  explicit Renderer(Charset charset, EraseColour erase = EraseColour::kCurrentBackground)
-      : charset_(charset), erase_(erase) {}
+  explicit Renderer(Charset charset, EraseColour erase = EraseColour::kCurrentBackground);
 
   // The window's size in cells. A window narrower than 80 or lower than 24
   // rows shows a short notice instead of the model until it is large enough.
@@ -93,10 +93,13 @@ class Renderer {
     int row = 0;
   };
 
+  class Frame;
+
+  Frame LaidOut(const ScreenModel& model);
   void Clear(std::string& out);
   void FinishWithCursor(const ScreenModel& model, ShownScreen::Place cursor, bool drawing,
                         std::string& out);
-  void CrossGap(int column, int row, std::string& out);
+  void CrossGap(const Frame& frame, int column, int row, std::string& out);
   void RenderNotice(std::string& out);
   void RenderCell(int column, int row, const Cell& cell, std::string& out);
   void PlaceCursor(int column, int row, std::string& out);
@@ -111,7 +114,10 @@ class Renderer {
   bool valid_ = false;  // shown_ is what the terminal shows
   bool noticeShown_ = false;
   std::array<Cell, kColumns * kRows> shown_{};
-  ShownScreen frame_{};  // the frame being drawn
+  // The last frame laid out in ASCII; made only once one is, as the other
+  // charsets draw the model's own cells. Apart, so that the console, which
+  // lives on the stack, is 12 KB smaller.
+  std::unique_ptr<ShownScreen> asciiFrame_;
   Position terminalCursor_;
   bool coloursKnown_ = false;
   Cell colours_;             // text and background of the last SGR sent

@@ -11,9 +11,9 @@ Spelling SpellingWithin(std::string_view text, int longest) {
   return GermanSpelledLength(text) <= longest ? Spelling::kGerman : Spelling::kOneLetter;
 }
 
-ScreenModel::ScreenModel() {
-  cells_.fill(Blank());
-}
+// A default cell is a blank in the colours a new screen starts with.
+ScreenModel::ScreenModel() = default;
+static_assert(Cell{} == Cell{' ', 7, 0}, "a new screen's cells are blanks in text 7 on 0");
 
 // A blank in the current colours, as clears leave them.
 Cell ScreenModel::Blank() const {

@@ -26,9 +26,49 @@ constexpr std::size_t kRecordedActions = static_cast<std::size_t>(SignalAction::
 std::array<volatile sig_atomic_t, kRecordedActions> recorded{};
 int wakeRead = -1;
 int wakeWrite = -1;
+// A disposition as the kernel holds it. The C library's struct sigaction has
+// room in its mask for 1024 signals (152 bytes); the kernel's 64 are the
+// first 8 bytes of it, as the C library itself passes them on. Kept so, the
+// dispositions of all signals take one page of memory, not three.
+struct Disposition {
+  union {
+    void (*plain)(int);
+    void (*withInfo)(int, siginfo_t*, void*);
+  };
+  int flags;
+  std::array<unsigned char, (NSIG - 1) / 8> mask;
+};
+static_assert(sizeof(sigset_t) >= sizeof(Disposition::mask));
+
+Disposition Kept(const struct sigaction& action) {
+  Disposition kept{};
+  if ((action.sa_flags & SA_SIGINFO) != 0) {
+    kept.withInfo = action.sa_sigaction;
+  } else {
+    kept.plain = action.sa_handler;
+  }
+  kept.flags = action.sa_flags;
+  std::memcpy(kept.mask.data(), &action.sa_mask, kept.mask.size());
+  return kept;
+}
+
+// Async-signal-safe, for the way down.
+void PutBack(int signal, const Disposition& kept) {
+  struct sigaction action = {};
+  if ((kept.flags & SA_SIGINFO) != 0) {
+    action.sa_sigaction = kept.withInfo;
+  } else {
+    action.sa_handler = kept.plain;
+  }
+  action.sa_flags = kept.flags;
+  sigemptyset(&action.sa_mask);
+  std::memcpy(&action.sa_mask, kept.mask.data(), kept.mask.size());
+  sigaction(signal, &action, nullptr);
+}
+
 // What each signal's disposition was before the watch, by signal number; the
 // way down goes on to it.
-std::array<struct sigaction, NSIG> previous{};
+std::array<Disposition, NSIG> previous{};
 std::array<bool, NSIG> installed{};
 // SIGRTMIN and SIGRTMAX, read once before the handlers go in: glibc makes
 // them calls that are not async-signal-safe.
@@ -66,7 +106,7 @@ void Record(int signal) {
 void EndBySignal(int signal, siginfo_t* info, void*) {
   const int savedErrno = errno;
   RestoreTerminalInHandler();
-  sigaction(signal, &previous[static_cast<std::size_t>(signal)], nullptr);
+  PutBack(signal, previous[static_cast<std::size_t>(signal)]);
   const bool fault =
       ActionOf(signal) == SignalAction::kCrash && info != nullptr && info->si_code > 0;
   if (fault) {
@@ -112,10 +152,12 @@ void Install(int signal, SignalAction action) {
   // comes back at once where it stays; a signal in that moment met handlers
   // that hand on to it (kEnd, kCrash) or left a flag, which is cleared.
   const auto index = static_cast<std::size_t>(signal);
-  if (sigaction(signal, &ours, &previous[index]) != 0) return;
-  installed[index] = Replaces(action, previous[index]);
+  struct sigaction before = {};
+  if (sigaction(signal, &ours, &before) != 0) return;
+  previous[index] = Kept(before);
+  installed[index] = Replaces(action, before);
   if (installed[index]) return;
-  sigaction(signal, &previous[index], nullptr);
+  sigaction(signal, &before, nullptr);
   if (Recorded(action)) recorded[static_cast<std::size_t>(action)] = 0;
 }
 
@@ -189,7 +231,7 @@ bool SignalWatch::RestWaiting() const {
 SignalWatch::~SignalWatch() {
   for (int signal = 1; signal < NSIG; ++signal) {
     const auto index = static_cast<std::size_t>(signal);
-    if (installed[index]) sigaction(signal, &previous[index], nullptr);
+    if (installed[index]) PutBack(signal, previous[index]);
     installed[index] = false;
   }
   if (restWaiting) pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);

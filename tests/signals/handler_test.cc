@@ -165,4 +165,77 @@ TEST(SignalWatchTest, TheMaskFoundComesBack) {
   EXPECT_EQ(InChild([] { return MaskComesBack(false); }), 0);
 }
 
+void ParentsPlainHandler(int) {}
+void ParentsHandlerWithInfo(int, siginfo_t*, void*) {}
+
+// A disposition of the parent's that the game's handler goes in over, with
+// the flags and mask it had.
+struct ParentsDisposition {
+  int signal;
+  bool withInfo;
+  int flags;
+  int maskedSignals[2];
+};
+
+// Three the game's handlers go in over, one of them a fault's and one the
+// way down hands on to; and one it leaves alone (the parent's handler for a
+// signal that ends the process), which it puts back at once. Masks from both
+// ends of the kernel's 64 signals.
+constexpr ParentsDisposition kParents[] = {
+    {SIGINT, false, SA_RESTART, {SIGUSR2, 64}},
+    {SIGSEGV, true, SA_SIGINFO | SA_ONSTACK, {SIGTERM, 1}},
+    {SIGWINCH, false, SA_NODEFER, {34, SIGCHLD}},
+    {SIGUSR1, true, SA_SIGINFO | SA_NODEFER, {SIGHUP, 40}},
+};
+
+// The flag the C library adds to every disposition it sets (x86-64's value).
+constexpr int kLibraryRestorer = 0x04000000;
+
+// Whether the signal's disposition is what the parent set.
+bool IsParents(const ParentsDisposition& parents) {
+  struct sigaction now = {};
+  sigaction(parents.signal, nullptr, &now);
+  const bool handler = parents.withInfo ? now.sa_sigaction == ParentsHandlerWithInfo
+                                        : now.sa_handler == ParentsPlainHandler;
+  if (!handler || (now.sa_flags & ~kLibraryRestorer) != parents.flags) return false;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    const bool masked = signal == parents.maskedSignals[0] || signal == parents.maskedSignals[1];
+    if (sigismember(&now.sa_mask, signal) != (masked ? 1 : 0)) return false;
+  }
+  return true;
+}
+
+// Each disposition the watch replaced comes back whole when it ends: handler,
+// flags and mask.
+int DispositionsComeBack() {
+  for (const ParentsDisposition& parents : kParents) {
+    struct sigaction set = {};
+    if (parents.withInfo) {
+      set.sa_sigaction = ParentsHandlerWithInfo;
+    } else {
+      set.sa_handler = ParentsPlainHandler;
+    }
+    set.sa_flags = parents.flags;
+    sigemptyset(&set.sa_mask);
+    for (const int masked : parents.maskedSignals) sigaddset(&set.sa_mask, masked);
+    sigaction(parents.signal, &set, nullptr);
+  }
+  {
+    console::SignalWatch watch;
+    watch.InstallTheRest();
+    struct sigaction during = {};
+    sigaction(SIGINT, nullptr, &during);
+    if (during.sa_handler == ParentsPlainHandler) return 10;  // the game's did not go in
+  }
+  int wrong = 0;
+  for (const ParentsDisposition& parents : kParents) {
+    if (!IsParents(parents)) wrong = parents.signal;
+  }
+  return wrong == 0 ? 0 : 100 + wrong;
+}
+
+TEST(SignalWatchTest, TheDispositionsFoundComeBack) {
+  EXPECT_EQ(InChild(DispositionsComeBack), 0);
+}
+
 }  // namespace
