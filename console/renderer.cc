@@ -183,26 +183,25 @@ Renderer::Renderer(Charset charset, EraseColour erase) : charset_(charset), eras
 // each cell in its place.
 class Renderer::Frame {
  public:
-  Frame(const ScreenModel& model, const ShownScreen* laidOut) : model_(model), laidOut_(laidOut) {}
+  explicit Frame(const ScreenModel& model) : cells_(model.Cells()) {}
+  explicit Frame(const ShownScreen& laidOut) : cells_(laidOut.cells), placeOf_(&laidOut) {}
 
-  const Cell& At(int column, int row) const {
-    return laidOut_ != nullptr ? laidOut_->At(column, row) : model_.At(column, row);
-  }
+  const Cell& At(int column, int row) const { return cells_[ShownScreen::Index(column, row)]; }
   ShownScreen::Place PlaceOf(int column, int row) const {
-    if (laidOut_ != nullptr) return laidOut_->PlaceOf(column, row);
+    if (placeOf_ != nullptr) return placeOf_->PlaceOf(column, row);
     return {column, row};
   }
 
  private:
-  const ScreenModel& model_;
-  const ShownScreen* laidOut_;
+  const std::array<Cell, kColumns * kRows>& cells_;
+  const ShownScreen* placeOf_ = nullptr;
 };
 
 Renderer::Frame Renderer::LaidOut(const ScreenModel& model) {
-  if (charset_ != Charset::kAscii) return {model, nullptr};
+  if (charset_ != Charset::kAscii) return Frame(model);
   if (!asciiFrame_) asciiFrame_ = std::make_unique<ShownScreen>();
   LayOutScreen(model, charset_, *asciiFrame_);
-  return {model, asciiFrame_.get()};
+  return Frame(*asciiFrame_);
 }
 
 // A new window size; the next frame draws everything again.

@@ -60,6 +60,8 @@ class ScreenModel {
   void LetRowRunOn(int row);
 
   const Cell& At(int column, int row) const { return cells_[Index(column, row)]; }
+  // Every cell, row after row.
+  const std::array<Cell, kColumns * kRows>& Cells() const { return cells_; }
   int CursorColumn() const { return cursorColumn_; }
   int CursorRow() const { return cursorRow_; }
   bool CursorVisible() const { return cursorVisible_; }
