@@ -67,7 +67,8 @@ const WortfinkControls = (() => {
       this.notice = element("div", {id: "notice", hidden: true});
       this.notice.setAttribute("role", "alert");
       main.append(this.keys);
-      document.body.append(this.notice, this.makeMenu());
+      document.body.append(this.notice);
+      this.menu = null;  // made once the first screen is drawn (makeMenu)
       // A touch screen may come with a fine pointer too: the first touch
       // shows the keys.
       window.addEventListener("touchstart", () => this.touched(), {passive: true});
@@ -76,8 +77,11 @@ const WortfinkControls = (() => {
 
     // --- the menu -----------------------------------------------------------
 
+    // Made once the first screen is drawn, which needs none of it: made
+    // before, its layout and the loading of its font held that screen back.
     makeMenu() {
       this.contrast = element("button", {id: "contrast", type: "button"}, "High contrast");
+      this.contrast.setAttribute("aria-pressed", String(this.highContrast));
       this.contrast.addEventListener("click", () => {
         this.setHighContrast(!this.highContrast);
         store(kContrastStore, this.highContrast ? "high" : "normal");
@@ -85,20 +89,24 @@ const WortfinkControls = (() => {
       const body = element("div", {className: "menu-body"}, this.contrast);
       // Another choice the page holds (its own words) joins the menu.
       const words = document.getElementById("own-words");
-      if (words) body.append(words);
+      if (words) {
+        body.append(words);
+        words.hidden = false;
+      }
       const summary = element("summary", {title: "Menu"}, "\u2630");
       summary.setAttribute("aria-label", "Menu");
       this.menu = element("details", {id: "menu"}, summary, body);
+      this.menu.hidden = this.noticeShown();
       // A click or tap elsewhere closes it, as menus do.
       document.addEventListener("click", (event) => {
         if (this.menu.open && !this.menu.contains(event.target)) this.menu.open = false;
       });
-      return this.menu;
+      document.body.append(this.menu);
     }
 
     setHighContrast(on) {
       this.highContrast = on;
-      this.contrast.setAttribute("aria-pressed", String(on));
+      if (this.menu) this.contrast.setAttribute("aria-pressed", String(on));
       this.page.setTheme(on ? {...this.baseTheme, ...kHighContrast} : this.baseTheme);
     }
 
@@ -221,7 +229,7 @@ const WortfinkControls = (() => {
       this.notice.hidden = !shown;
       // Hidden from sight only: the screen keeps its size for the next fit.
       this.main.style.visibility = shown ? "hidden" : "";
-      this.menu.hidden = shown;
+      if (this.menu) this.menu.hidden = shown;
       // The hidden screen lost the focus, and with it the keys.
       if (!shown && wasShown) this.page.focusTerminal();
       if (!shown) return;

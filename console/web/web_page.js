@@ -46,6 +46,7 @@ const WortfinkPage = (() => {
       this.opening = false;
       // Resolves once the first screen is drawn, for work that can wait.
       this.shown = new Promise((resolve) => (this.showFirstScreen = resolve));
+      this.shown.then(() => this.controls.makeMenu());
       this.terminal.onData((data) => this.type(this.encoder.encode(data)));
       this.terminal.onBinary((data) => this.type(Uint8Array.from(data, (c) => c.charCodeAt(0))));
       this.screen = screenElement;
@@ -68,16 +69,21 @@ const WortfinkPage = (() => {
 
     // The terminal's rows, its measuring of the font and its first drawing,
     // made once, with the first screen already in it: a terminal opened
-    // empty would draw 25 empty rows first, and its layout twice.
+    // empty would draw 25 empty rows first, and its layout twice. While it
+    // draws them, its rows are not laid out (see page.css): it measures
+    // each glyph it has not met yet, row by row, and each measure would lay
+    // out the rows drawn so far again.
     openTerminal() {
       if (this.textarea) return;
       const drawn = this.terminal.onRender(() => {
         drawn.dispose();
+        this.screen.classList.remove("drawing");
         // Focused once drawn: the focus draws the cursor's row at once.
         this.focusTerminal();
         // A task of its own, after the frame that shows it.
         setTimeout(this.showFirstScreen);
       });
+      this.screen.classList.add("drawing");
       this.terminal.open(this.screen);
       this.textarea = this.terminal.textarea;
       this.controls.inputReady();
@@ -157,13 +163,14 @@ const WortfinkPage = (() => {
     // Wakes the program once input is there or timeoutMs passed (< 0: no
     // limit); nothing runs on the page meanwhile. While the game waits for
     // a key, the touch keys are on; at the first such wait of a prompt, the
-    // screen's text is renewed and what changed is said.
+    // screen's text is renewed and what changed is said (the first screen's
+    // once it is drawn, which needs none of that).
     awaitInput(timeoutMs, wakeUp, forKey) {
       if (this.hasInput()) return wakeUp();
       this.wake = wakeUp;
       if (forKey) this.controls.enable(true);
       if (forKey && this.announcePending) {
-        this.screenText.update();
+        this.shown.then(() => this.screenText.update());
         this.announcePending = false;
       }
       if (timeoutMs < 0) this.audio.rest();
