@@ -22,6 +22,27 @@ const WortfinkPage = (() => {
   // Typed bytes the game has not read yet; a paste beyond this is cut.
   const kInputCapacity = 65536;
   const kBreak = 3;
+  // What the terminal sends for the keys that type no character.
+  const kKeyBytes = {
+    Enter: "\r", Backspace: "\x7f", Tab: "\t", Escape: "\x1b",
+    ArrowUp: "\x1b[A", ArrowDown: "\x1b[B", ArrowRight: "\x1b[C", ArrowLeft: "\x1b[D",
+  };
+
+  // A hardware key as the terminal would send it: its character, Ctrl with
+  // a letter as that control byte, or one of kKeyBytes; null for any other
+  // (a key held for a composition, a dead key, a bare modifier).
+  function keyBytes(event) {
+    const key = event.key;
+    if (event.isComposing || event.metaKey || typeof key !== "string") return null;
+    const character = [...key].length === 1;
+    if (character && (event.getModifierState("AltGraph") || !(event.ctrlKey || event.altKey))) {
+      return key;
+    }
+    if (event.ctrlKey && !event.altKey) {
+      return /^[a-z]$/i.test(key) ? String.fromCharCode(key.toUpperCase().charCodeAt(0) - 64) : null;
+    }
+    return event.ctrlKey || event.altKey ? null : kKeyBytes[key] || null;
+  }
 
   class Page {
     // options.workletUrl: where the audio's processor is (see WortfinkAudio).
@@ -47,6 +68,11 @@ const WortfinkPage = (() => {
       // Resolves once the first screen is drawn, for work that can wait.
       this.shown = new Promise((resolve) => (this.showFirstScreen = resolve));
       this.shown.then(() => this.controls.makeMenu());
+      // Keys typed before the terminal has the focus (it is opened with the
+      // first screen) go to the game as typed-ahead keys, as the terminal
+      // would send them.
+      this.keysBeforeTerminal = (event) => this.typeKey(event);
+      document.addEventListener("keydown", this.keysBeforeTerminal);
       this.terminal.onData((data) => this.type(this.encoder.encode(data)));
       this.terminal.onBinary((data) => this.type(Uint8Array.from(data, (c) => c.charCodeAt(0))));
       this.screen = screenElement;
@@ -79,6 +105,8 @@ const WortfinkPage = (() => {
         drawn.dispose();
         this.screen.classList.remove("drawing");
         // Focused once drawn: the focus draws the cursor's row at once.
+        // From here on the terminal reads the keys.
+        document.removeEventListener("keydown", this.keysBeforeTerminal);
         this.focusTerminal();
         // A task of its own, after the frame that shows it.
         setTimeout(this.showFirstScreen);
@@ -181,6 +209,13 @@ const WortfinkPage = (() => {
 
     typeText(text) {
       this.type(this.encoder.encode(text));
+    }
+
+    typeKey(event) {
+      const bytes = keyBytes(event);
+      if (bytes === null) return;
+      event.preventDefault();
+      this.typeText(bytes);
     }
 
     // A break stops what was typed ahead of it, as in the key decoder.

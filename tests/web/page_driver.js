@@ -3,7 +3,7 @@
 // when stdin closes, so a test that dies leaves nothing running.
 //
 // Commands: {op: "open", url, clockMs?, recordAudio?, meterAudio?, noAudioWorklet?,
-//                        refuseAudio?, crashable?, touch?, watchAnnouncements?}
+//                        refuseAudio?, crashable?, touch?, watchAnnouncements?, holdGame?}
 //           {op: "screen"} {op: "type", text} {op: "press", key}
 //           {op: "click", selector} {op: "upload", selector, paths}
 //           {op: "eval", expression} {op: "audio"}
@@ -140,6 +140,17 @@ function pageHooks(options) {
         window.wortfinkSaid.push(live.innerText);
       }
     }).observe(document, {childList: true, subtree: true, characterData: true});
+  }
+  if (options.holdGame) {
+    // The program starts only once window.wortfinkStartGame() is called:
+    // until then the page is as one still loading, with no screen.
+    let start;
+    const started = new Promise((resolve) => (start = resolve));
+    window.wortfinkStartGame = start;
+    const instantiate = WebAssembly.instantiate;
+    WebAssembly.instantiate = function(...args) {
+      return started.then(() => instantiate.apply(this, args));
+    };
   }
   if (options.crashable) {
     // window.wortfinkSpoil() fills the program's static data and stack with

@@ -306,6 +306,32 @@ def typed_ahead_umlaut_and_ctrl_c_as_in_the_terminal():
 
 
 @scenario
+def keys_typed_before_the_opening_screen():
+    """Keys typed while the page still loads, before the terminal and its
+    opening screen are there (a capital, a Backspace, Enter), reach the
+    game as keys typed ahead do; the terminal takes the keys after them.
+    A Ctrl+C typed as early ends the game."""
+    with browser(holdGame=True) as b:
+        g = Game(b)
+        b.keys(" 1Utx")
+        b.key("BSpace")
+        b.keys("e")
+        b.key("Enter")
+        assert b.text() == [], "a screen before the game started:\n" + b.screen_dump()
+        b.evaluate("window.wortfinkStartGame()")
+        g.sound_prompt()
+        b.keys("n")
+        g.board(1, "Ute", 0, 1)
+        check_no_page_errors(b)
+    with browser(holdGame=True) as b:
+        b.keys(" ")
+        b.key("C-c")
+        b.evaluate("window.wortfinkStartGame()")
+        end = b.wait_end()
+        assert "ended with Ctrl+C" in end, end
+
+
+@scenario
 def ctrl_z_does_nothing():
     """Ctrl+Z where any key would go on, and among typed keys (a name with
     ë and a Backspace): it is no key, and the game goes on."""
