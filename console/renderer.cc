@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace console {
 namespace {
@@ -58,9 +59,19 @@ bool IsBlank(const Cell& cell) {
   return cell.character == ' ' || cell.character == 0;
 }
 
+// A cell's four bytes as one number.
+std::uint32_t BytesOf(const Cell& cell) {
+  static_assert(sizeof(Cell) == sizeof(std::uint32_t));
+  std::uint32_t bytes = 0;
+  std::memcpy(&bytes, &cell, sizeof bytes);
+  return bytes;
+}
+
 // Whether the terminal shows the two cells the same. How a cell is spelled
-// has shown in its layout already.
+// has shown in its layout already. Cells alike in every byte, most of a
+// frame's, are compared at once.
 bool LooksAlike(const Cell& a, const Cell& b) {
+  if (BytesOf(a) == BytesOf(b)) return true;
   if (IsBlank(a) && IsBlank(b)) return a.background == b.background;
   return a.character == b.character && a.text == b.text && a.background == b.background;
 }
