@@ -9,8 +9,6 @@ const WortfinkControls = (() => {
   const kKeys = 0;
   const kAnyKey = 1;
   const kTypedLine = 2;
-  const kEnter = "\r";
-  const kBackspace = "\x7f";
   const kAnyKeySent = " ";
   // The keys' room beside the screen or under it, whichever leaves the
   // screen larger.
@@ -136,8 +134,10 @@ const WortfinkControls = (() => {
       if (kind === kAnyKey) return [this.keyButton("Continue", kAnyKeySent)];
       const keyboard = element("button", {type: "button", className: "keyboard"}, "Keyboard");
       keyboard.addEventListener("click", () => this.raiseKeyboard());
-      return [keyboard, this.keyButton("\u232b", kBackspace, "Backspace"),
-              this.keyButton("Enter", kEnter)];
+      // What a keyboard's keys send, as the page has them.
+      const {Backspace, Enter} = WortfinkPage.kKeyBytes;
+      return [keyboard, this.keyButton("\u232b", Backspace, "Backspace"),
+              this.keyButton("Enter", Enter)];
     }
 
     // One tap, one key; the buttons are off again until the game reads.

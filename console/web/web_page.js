@@ -297,5 +297,7 @@ const WortfinkPage = (() => {
     }
   }
 
+  // For the touch keys, which send the same.
+  Page.kKeyBytes = kKeyBytes;
   return Page;
 })();
