@@ -107,6 +107,7 @@ function writeReference(dir, opening) {
     `XTERM_JS=${xterm}/lib/xterm.js`, `WEB_AUDIO_JS=${source}/console/web/web_audio.js`,
     `WEB_CONTROLS_JS=${source}/console/web/web_controls.js`,
     `WEB_SCREEN_TEXT_JS=${source}/console/web/web_screen_text.js`,
+    `WEB_GLYPH_WIDTHS_JS=${source}/console/web/web_glyph_widths.js`,
     `WEB_PAGE_JS=${source}/console/web/web_page.js`, `OPENING_JS=${openingJs}`]);
   return reference;
 }

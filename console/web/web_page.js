@@ -73,6 +73,7 @@ const WortfinkPage = (() => {
       // would send them.
       this.keysBeforeTerminal = (event) => this.typeKey(event);
       document.addEventListener("keydown", this.keysBeforeTerminal);
+      this.glyphWidths = new WortfinkGlyphWidths(this.terminal);
       this.terminal.onData((data) => this.type(this.encoder.encode(data)));
       this.terminal.onBinary((data) => this.type(Uint8Array.from(data, (c) => c.charCodeAt(0))));
       this.screen = screenElement;
@@ -87,6 +88,8 @@ const WortfinkPage = (() => {
         event.returnValue = "";
       };
       window.addEventListener("resize", () => this.fit());
+      // The widths of the last screen's glyphs too, which no wait kept.
+      window.addEventListener("pagehide", () => this.glyphWidths.keep());
       // The keys belong to the game wherever the page is clicked.
       const refocus = () => this.focusTerminal();
       window.addEventListener("focus", refocus);
@@ -113,6 +116,7 @@ const WortfinkPage = (() => {
       });
       this.screen.classList.add("drawing");
       this.terminal.open(this.screen);
+      this.glyphWidths.restore();
       this.textarea = this.terminal.textarea;
       this.controls.inputReady();
       this.fit();
@@ -192,13 +196,17 @@ const WortfinkPage = (() => {
     // limit); nothing runs on the page meanwhile. While the game waits for
     // a key, the touch keys are on; at the first such wait of a prompt, the
     // screen's text is renewed and what changed is said (the first screen's
-    // once it is drawn, which needs none of that).
+    // once it is drawn, which needs none of that), and the glyph widths
+    // measured so far are kept for the next visit.
     awaitInput(timeoutMs, wakeUp, forKey) {
       if (this.hasInput()) return wakeUp();
       this.wake = wakeUp;
       if (forKey) this.controls.enable(true);
       if (forKey && this.announcePending) {
-        this.shown.then(() => this.screenText.update());
+        this.shown.then(() => {
+          this.screenText.update();
+          this.glyphWidths.keep();
+        });
         this.announcePending = false;
       }
       if (timeoutMs < 0) this.audio.rest();

@@ -3,7 +3,8 @@
 // when stdin closes, so a test that dies leaves nothing running.
 //
 // Commands: {op: "open", url, clockMs?, recordAudio?, meterAudio?, noAudioWorklet?,
-//                        refuseAudio?, crashable?, touch?, watchAnnouncements?, holdGame?}
+//                        refuseAudio?, crashable?, touch?, watchAnnouncements?, holdGame?,
+//                        watchGlyphMeasures?}
 //           {op: "screen"} {op: "type", text} {op: "press", key}
 //           {op: "click", selector} {op: "upload", selector, paths}
 //           {op: "eval", expression} {op: "audio"}
@@ -140,6 +141,19 @@ function pageHooks(options) {
         window.wortfinkSaid.push(live.innerText);
       }
     }).observe(document, {childList: true, subtree: true, characterData: true});
+  }
+  if (options.watchGlyphMeasures) {
+    // The glyph each width measure of the terminal's width cache was for,
+    // from the page's start on.
+    window.wortfinkMeasured = [];
+    new MutationObserver((records) => {
+      for (const record of records) {
+        const container = record.target.parentElement;
+        if (container && container.classList.contains("xterm-width-cache-measure-container")) {
+          record.addedNodes.forEach((text) => window.wortfinkMeasured.push([...text.data][0]));
+        }
+      }
+    }).observe(document, {childList: true, subtree: true});
   }
   if (options.holdGame) {
     // The program starts only once window.wortfinkStartGame() is called:

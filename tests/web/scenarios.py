@@ -331,6 +331,38 @@ def keys_typed_before_the_opening_screen():
         assert "ended with Ctrl+C" in end, end
 
 
+ROWS_DRAWN = "document.querySelector('.xterm-rows').innerHTML"
+GLYPH_WIDTHS_KEPT = "localStorage.getItem('wortfink-glyph-widths')"
+
+
+@scenario
+def glyph_widths_kept_for_the_next_visit():
+    """The terminal measures the opening screen's glyphs and the page keeps
+    their widths: the next visit measures only "W", which shows that its
+    fonts measure as before, and draws the same rows. Widths kept with a
+    "W" of another width (a font changed since), or no record at all, are
+    measured anew."""
+    with browser(watchGlyphMeasures=True) as b:
+        def opening_drawn():
+            b.wait_screen(27, 20, "Press any key to continue.", (54, 20))
+            return b.evaluate("window.wortfinkMeasured"), b.evaluate(ROWS_DRAWN)
+
+        measured, rows = opening_drawn()
+        assert len(measured) > 20, measured
+        b.poll(lambda: b.evaluate(GLYPH_WIDTHS_KEPT) is not None, "the widths kept")
+        b.call("reload")
+        again, rows_again = opening_drawn()
+        assert set(again) == {"W"}, again
+        assert rows_again == rows
+
+        other_fonts = json.loads(b.evaluate(GLYPH_WIDTHS_KEPT))
+        other_fonts["w"] += 1
+        for kept in (json.dumps(other_fonts), "{not json"):
+            b.evaluate("localStorage.setItem('wortfink-glyph-widths', %s)" % json.dumps(kept))
+            b.call("reload")
+            assert opening_drawn() == (measured, rows), kept
+        check_no_page_errors(b)
+
 @scenario
 def ctrl_z_does_nothing():
     """Ctrl+Z where any key would go on, and among typed keys (a name with
@@ -567,6 +599,7 @@ DROP = """(files => {
 # Undefined while a reloaded page is still reading its head, which holds
 # the wasm in the single file.
 OWN_WORDS_STATUS = "document.getElementById('own-words-status')?.textContent"
+OWN_WORDS_KEPT = "localStorage.getItem('wortfink.ownWords')"
 OWN_WORDS_REPORT = "[...document.querySelectorAll('#own-words-report li')].map(li => li.textContent)"
 
 
@@ -645,7 +678,7 @@ def own_words_dropped_on_the_page():
         assert first_board_category(b) not in bank
         b.call("reload")
         assert first_board_category(b) not in bank
-        assert b.evaluate("localStorage.length") == 0
+        assert b.evaluate(OWN_WORDS_KEPT) is None
         check_no_page_errors(b)
 
 
@@ -699,7 +732,7 @@ def own_words_that_do_not_load():
         assert any(line.startswith("broken.kvtml:") and "malformed XML" in line
                    for line in report), report
         assert "large.tsv: is larger than 1 MB (%d bytes)" % len(large.encode()) in report, report
-        assert b.evaluate("localStorage.length") == 0
+        assert b.evaluate(OWN_WORDS_KEPT) is None
 
         # A remembered list that no longer loads (changed in storage) is
         # forgotten, and so is one that is no list at all.
@@ -712,7 +745,7 @@ def own_words_that_do_not_load():
             b.evaluate("localStorage.setItem('wortfink.ownWords', %s)" % json.dumps(stored))
             b.call("reload")
             wait_status(b, status)
-            assert b.evaluate("localStorage.length") == 0
+            assert b.evaluate(OWN_WORDS_KEPT) is None
         g = Game(b)
         g.setup(["Ida"])
         g.board(1, "Ida", 0, 1)
