@@ -23,7 +23,8 @@ const WortfinkGlyphWidths = (() => {
     return usable ? cache : null;
   }
 
-  function fonts(terminal) {
+  // What the widths depend on besides the glyphs.
+  function fontsOf(terminal) {
     const {fontFamily, fontSize, fontWeight, fontWeightBold} = terminal.options;
     return [fontFamily, fontSize, fontWeight, fontWeightBold, window.devicePixelRatio].join("|");
   }
@@ -44,7 +45,8 @@ const WortfinkGlyphWidths = (() => {
     }
   }
 
-  function finite(width) {
+  // A width a measure can give: the cache keeps no zero.
+  function isWidth(width) {
     return typeof width === "number" && Number.isFinite(width) && width > 0;
   }
 
@@ -59,17 +61,17 @@ const WortfinkGlyphWidths = (() => {
     restore() {
       const cache = widthCache(this.terminal);
       const kept = read();
-      if (!cache || !kept || kept.fonts !== fonts(this.terminal) || !Array.isArray(kept.flat) ||
+      if (!cache || !kept || kept.fonts !== fontsOf(this.terminal) || !Array.isArray(kept.flat) ||
           !Array.isArray(kept.other) || kept.w !== cache._flat[kW]) {
         return;
       }
       for (const [code, width] of kept.flat) {
-        if (Number.isInteger(code) && code >= 0 && code < cache._flat.length && finite(width)) {
+        if (Number.isInteger(code) && code >= 0 && code < cache._flat.length && isWidth(width)) {
           cache._flat[code] = width;
         }
       }
       for (const [key, width] of kept.other) {
-        if (typeof key === "string" && finite(width)) cache._holey.set(key, width);
+        if (typeof key === "string" && isWidth(width)) cache._holey.set(key, width);
       }
       this.count = kept.flat.length + kept.other.length;
     }
@@ -78,11 +80,11 @@ const WortfinkGlyphWidths = (() => {
     // since: cheap enough for every prompt.
     keep() {
       const cache = widthCache(this.terminal);
-      if (!cache || !finite(cache._flat[kW])) return;
+      if (!cache || !isWidth(cache._flat[kW])) return;
       const {flat, other} = measured(cache);
       if (flat.length + other.length <= this.count) return;
       this.count = flat.length + other.length;
-      const record = {fonts: fonts(this.terminal), w: cache._flat[kW], flat, other};
+      const record = {fonts: fontsOf(this.terminal), w: cache._flat[kW], flat, other};
       try {
         window.localStorage.setItem(kStore, JSON.stringify(record));
       } catch (error) {
