@@ -104,7 +104,7 @@ function writeReference(dir, opening) {
   execFileSync(process.execPath, [
     path.join(source, "web/inline.js"), path.join(source, "bench/web_reference.html"), reference,
     `XTERM_CSS=${xterm}/css/xterm.css`, `PAGE_CSS=${source}/web/page.css`,
-    `XTERM_JS=${xterm}/lib/xterm.js`, `WEB_AUDIO_JS=${source}/console/web/web_audio.js`,
+    `XTERM_JS=${webBuild}/web/xterm.js`, `WEB_AUDIO_JS=${source}/console/web/web_audio.js`,
     `WEB_CONTROLS_JS=${source}/console/web/web_controls.js`,
     `WEB_SCREEN_TEXT_JS=${source}/console/web/web_screen_text.js`,
     `WEB_GLYPH_WIDTHS_JS=${source}/console/web/web_glyph_widths.js`,

@@ -17,6 +17,7 @@ from harness import main, scenario
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 WEB_BUILD = os.environ.get("WORTFINK_WEB_BUILD", os.path.join(SOURCE, "build-web"))
 INLINE = os.path.join(SOURCE, "web", "inline.js")
+XTERM_CLASSIC = os.path.join(SOURCE, "web", "xterm_classic.js")
 TEMPLATE = """<!DOCTYPE html>
 <head>
 @HEAD@
@@ -118,6 +119,64 @@ def a_template_and_its_files_must_agree():
         missing = {k: v for k, v in FILES.items() if k != "B_JS"}
         _, result = write(folder, missing)
         assert result.returncode != 0 and "nothing given for @B_JS@" in result.stderr, result.stderr
+
+
+def classic(folder, module):
+    """Runs xterm_classic.js on the module text; returns (its script or
+    None, its error output)."""
+    source = os.path.join(folder, "xterm.mjs")
+    output = os.path.join(folder, "xterm.js")
+    if os.path.exists(output):
+        os.remove(output)
+    with open(source, "w") as out:
+        out.write(module)
+    result = subprocess.run(["node", XTERM_CLASSIC, source, output], capture_output=True, text=True)
+    if not os.path.exists(output):
+        return None, result.stderr
+    assert result.returncode == 0, result.stderr
+    with open(output) as script:
+        return script.read(), result.stderr
+
+
+# Runs a script as a page would, then says what it left on the global object.
+GLOBALS_AFTER = """
+const vm = require("vm");
+const before = new Set(Object.getOwnPropertyNames(globalThis));
+vm.runInThisContext(require("fs").readFileSync(process.argv[1], "utf8"));
+const added = Object.getOwnPropertyNames(globalThis).filter((name) => !before.has(name));
+console.log(JSON.stringify({added, made: new Terminal().made}));
+"""
+
+
+@scenario
+def the_terminal_library_as_a_classic_script():
+    """The terminal library's module build becomes a script that sets
+    Terminal and nothing else global, strict as the module was; a module
+    with anything a script cannot hold stops the build with one line."""
+    with tempfile.TemporaryDirectory(prefix="wortfink-writer-") as folder:
+        module = ("/* licence */\nvar u = 1;\nclass Dl { constructor() { this.made = u + 1; } }\n"
+                  "export{Dl as Terminal};\n//# sourceMappingURL=xterm.mjs.map\n")
+        script, _ = classic(folder, module)
+        assert script is not None and "sourceMappingURL" not in script, script
+        ran = subprocess.run(["node", "-e", GLOBALS_AFTER, os.path.join(folder, "xterm.js")],
+                             capture_output=True, text=True)
+        assert ran.returncode == 0, ran.stderr
+        assert json.loads(ran.stdout) == {"added": ["Terminal"], "made": 2}, ran.stdout
+        strict, _ = classic(folder, "undeclared = 1;\nexport{Dl as Terminal};")
+        ran = subprocess.run(["node", "-e", "Dl = 0; " + strict], capture_output=True, text=True)
+        assert ran.returncode != 0 and "undeclared is not defined" in ran.stderr, ran.stderr
+
+        refused = ["class Dl {}\n",
+                   "class Dl {}\nexport{Dl as Terminal, Dl as Other};\n",
+                   "class Dl {}\nexport default Dl;\nexport{Dl as Terminal};\n",
+                   'import {x} from "./x.mjs";class Dl {}\nexport{Dl as Terminal};\n',
+                   'class Dl {}\nimport("./x.mjs");export{Dl as Terminal};\n',
+                   "class Dl { url() { return import.meta.url; } }\nexport{Dl as Terminal};\n"]
+        for text in refused:
+            script, error = classic(folder, text)
+            assert script is None, (text, script)
+            assert error.count("\n") == 1 and "not a module whose one export is Terminal" in error, \
+                (text, error)
 
 
 @scenario
