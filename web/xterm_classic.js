@@ -12,12 +12,12 @@ const fs = require("fs");
 // What a module can hold that a script cannot; only the one export below
 // is taken over.
 const kModuleOnly = [/\bimport\s*\(/, /\bimport\.meta\b/, /(^|[;}])\s*import\s*[\w{*"'$]/m];
-const kExport = /export\s*\{\s*([\w$]+)\s+as\s+Terminal\s*\}\s*;?\s*$/;
+// The export ends the module, before its source map's line.
+const kExport = /export\s*\{\s*([\w$]+)\s+as\s+Terminal\s*\}\s*;?\s*(\/\/# sourceMappingURL=.*\s*)?$/;
 
 function classic(module) {
-  const text = module.replace(/^\/\/# sourceMappingURL=.*$/gm, "").trimEnd();
-  const exported = kExport.exec(text);
-  const body = exported ? text.slice(0, exported.index) : text;
+  const exported = kExport.exec(module);
+  const body = exported ? module.slice(0, exported.index) : module;
   if (!exported || /\bexport\b\s*[{*\w]/.test(body) || kModuleOnly.some((form) => form.test(body))) {
     throw new Error("not a module whose one export is Terminal");
   }
