@@ -6,6 +6,7 @@ close it, log one line at most, and keep serving.
 Usage: server.py NAME   (ctest runs each by name; WORTFINK_WEB_BUILD names
 the web build tree whose site/ is served)
 """
+import errno
 import os
 import random
 import re
@@ -60,7 +61,12 @@ class Server:
         """The whole answer to raw bytes sent on one connection."""
         with self.connect() as connection:
             connection.sendall(raw)
-            connection.shutdown(socket.SHUT_WR)
+            try:
+                connection.shutdown(socket.SHUT_WR)
+            except OSError as error:
+                # The server answered and closed before all was read.
+                if error.errno != errno.ENOTCONN:
+                    raise
             answer = b""
             while chunk := connection.recv(65536):
                 answer += chunk
