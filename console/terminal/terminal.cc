@@ -184,6 +184,7 @@ bool TerminalConsole::DropsFrame() {
 void TerminalConsole::AwaitInput(std::optional<std::int64_t> timeoutNs) {
   // Collected during a write, or typed: not yet served.
   if (signals_.Holding() || suspendTyped_ || decoder_.BreakPending()) return;
+  signals_.InstallTheRest();  // the wake pipe comes with it
   pollfd watched[2] = {{signals_.WakeFd(), POLLIN, 0}, {inputFd_, POLLIN, 0}};
   const timespec timeout = ToTimespec(std::max<std::int64_t>(timeoutNs.value_or(0), 0));
   const int ready = ppoll(watched, 2, timeoutNs ? &timeout : nullptr, nullptr);

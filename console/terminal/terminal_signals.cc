@@ -8,7 +8,9 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -24,8 +26,12 @@ constexpr std::size_t kRecordedActions = static_cast<std::size_t>(SignalAction::
 
 // Set by the handlers, indexed by action; read and cleared by Take.
 std::array<volatile sig_atomic_t, kRecordedActions> recorded{};
+// The self-pipe, -1 until it is made. A handler may run on another thread
+// than the one that makes it, so its end is atomic (and lock-free, so that
+// a handler may read it).
 int wakeRead = -1;
-int wakeWrite = -1;
+std::atomic<int> wakeWrite{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 // A disposition as the kernel holds it. The C library's struct sigaction has
 // room in its mask for 1024 signals (152 bytes); the kernel's 64 are the
 // first 8 bytes of it, as the C library itself passes them on. Kept so, the
@@ -84,6 +90,13 @@ std::optional<SignalAction> ActionOf(int signal) {
   return std::nullopt;
 }
 
+// A full pipe already wakes the reader, so a failed write loses nothing.
+void Wake(int fd) {
+  if (fd < 0) return;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t ignored = write(fd, &byte, 1);
+}
+
 bool Recorded(SignalAction action) {
   return static_cast<std::size_t>(action) < kRecordedActions;
 }
@@ -93,9 +106,10 @@ void Record(int signal) {
   if (const std::optional<SignalAction> action = ActionOf(signal)) {
     recorded[static_cast<std::size_t>(*action)] = 1;
   }
-  const char byte = 0;
-  // A full pipe already wakes the reader, so a failed write loses nothing.
-  [[maybe_unused]] const ssize_t ignored = write(wakeWrite, &byte, 1);
+  // The flag before the pipe's end, which InstallWaiting reads the other way
+  // round: between the two, one always wakes the pipe.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  Wake(wakeWrite.load());
   errno = savedErrno;
 }
 
@@ -192,33 +206,41 @@ void InstallAll(Installed when) {
   }
 }
 
-}  // namespace
-
-// The self-pipe first, so that a signal caught while the rest installs still
-// wakes the console. Without it no signal could wake a blocked read: the
-// game does not start. Only the main thread runs yet, so its mask is the
-// process's.
-SignalWatch::SignalWatch() {
+// The self-pipe, which nothing waits on before, and the handlers that wait
+// with it. A signal recorded before the pipe was there wakes it now. Without
+// the pipe no signal could wake a blocked read: the game does not go on.
+void InstallWaiting() {
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
     throw ProgramExit{1,
                       std::string("wortfink: cannot watch for signals: ") + std::strerror(errno)};
   }
   wakeRead = fds[0];
-  wakeWrite = fds[1];
+  wakeWrite.store(fds[1]);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (std::any_of(recorded.begin(), recorded.end(), [](sig_atomic_t flag) { return flag != 0; })) {
+    Wake(fds[1]);
+  }
+  InstallAll(Installed::kAfterFirstFrame);
+}
+
+}  // namespace
+
+// Only the main thread runs yet, so its mask is the process's.
+SignalWatch::SignalWatch() {
   for (auto& flag : recorded) flag = 0;
   realTimeFirst = SIGRTMIN;
   realTimeLast = SIGRTMAX;
   const sigset_t deferred = Deferred();
   restWaiting = pthread_sigmask(SIG_BLOCK, &deferred, &maskBefore) == 0;
   InstallAll(Installed::kAtOnce);
-  if (!restWaiting) InstallAll(Installed::kAfterFirstFrame);
+  if (!restWaiting) InstallWaiting();
 }
 
 void SignalWatch::InstallTheRest() {
   if (!restWaiting) return;
+  InstallWaiting();
   restWaiting = false;
-  InstallAll(Installed::kAfterFirstFrame);
   pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
 }
 
@@ -236,9 +258,10 @@ SignalWatch::~SignalWatch() {
   }
   if (restWaiting) pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
   restWaiting = false;
-  close(wakeRead);
-  close(wakeWrite);
-  wakeRead = wakeWrite = -1;
+  const int writeEnd = wakeWrite.exchange(-1);
+  if (writeEnd >= 0) close(writeEnd);
+  if (wakeRead >= 0) close(wakeRead);
+  wakeRead = -1;
 }
 
 int SignalWatch::WakeFd() const {
@@ -247,7 +270,7 @@ int SignalWatch::WakeFd() const {
 
 const RaisedSignals& SignalWatch::Collect() {
   char drain[64];
-  while (read(wakeRead, drain, sizeof drain) > 0) {
+  while (wakeRead >= 0 && read(wakeRead, drain, sizeof drain) > 0) {
   }
   for (std::size_t i = 0; i < kRecordedActions; ++i) {
     if (recorded[i] == 0) continue;

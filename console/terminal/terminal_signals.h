@@ -108,12 +108,14 @@ class SignalWatch {
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
 
-  // The handlers that waited for the first frame, and the signal mask as it
-  // was; what was sent meanwhile arrives now. Once; later calls do nothing.
+  // The self-pipe, the handlers that waited for the first frame and the
+  // signal mask as it was; what was sent meanwhile arrives now. Once; later
+  // calls do nothing. Throws ProgramExit where the pipe cannot be made.
   void InstallTheRest();
   bool RestWaiting() const;
 
-  // Readable whenever a signal was recorded and not yet collected.
+  // Readable whenever a signal was recorded and not yet collected; -1 until
+  // InstallTheRest, before which nothing waits.
   int WakeFd() const;
   // Empties the pipe and keeps what was recorded until Take: for a wait that
   // must look at the signals without acting on them yet.

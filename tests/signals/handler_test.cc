@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pthread.h>
 #include <pty.h>
 #include <signal.h>
@@ -83,20 +84,39 @@ TEST(EndBySignalTest, AFaultGoesOnToTheCrashReporterWithErrnoKeptAndTheTerminalR
 }
 
 // Every descriptor taken: the wake pipe cannot be made, and the game says so
-// rather than run with signals that wake nothing.
+// before it first waits rather than run with signals that wake nothing.
 int WatchWithoutDescriptors() {
   const rlimit none{0, 0};
   if (setrlimit(RLIMIT_NOFILE, &none) != 0) return 20;
   try {
-    const console::SignalWatch watch;
+    console::SignalWatch watch;
+    watch.InstallTheRest();
   } catch (const console::ProgramExit& exit) {
     return exit.code == 1 && !exit.message.empty() ? 0 : 11;
   }
   return 10;
 }
 
-TEST(SignalWatchTest, NoWakePipeIsAnErrorAtStart) {
+TEST(SignalWatchTest, NoWakePipeIsAnErrorBeforeTheFirstWait) {
   EXPECT_EQ(InChild(WatchWithoutDescriptors), 0);
+}
+
+// The wake pipe is made with the rest of the handlers, after the first
+// frame: a signal recorded before then wakes the first wait all the same,
+// and is collected once.
+int EarlySignalWakesTheFirstWait() {
+  console::SignalWatch watch;
+  raise(SIGWINCH);
+  watch.InstallTheRest();
+  pollfd wake{watch.WakeFd(), POLLIN, 0};
+  if (poll(&wake, 1, 0) != 1) return 10;
+  if (!watch.Take().Has(console::SignalAction::kResize)) return 11;
+  if (poll(&wake, 1, 0) != 0) return 12;  // drained
+  return 0;
+}
+
+TEST(SignalWatchTest, ASignalBeforeTheWakePipeWakesTheFirstWait) {
+  EXPECT_EQ(InChild(EarlySignalWakesTheFirstWait), 0);
 }
 
 // The pseudo-terminal as this process's controlling terminal and raw, as the
