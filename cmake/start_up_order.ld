@@ -128,6 +128,7 @@ SECTIONS
     *(.text._ZN7console15TerminalSession13WriteWhatFitsERSt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN7console12_GLOBAL__N_18WriteOutEiRSt17basic_string_viewIcSt11char_traitsIcEEiii)
     *(.text._ZN7console11SignalWatch14InstallTheRestEv)
+    *(.text._ZN7console12_GLOBAL__N_114InstallWaitingEv)
     *(.text._ZN7console15TerminalSession5WriteESt17basic_string_viewIcSt11char_traitsIcEEiiRKSt8functionIFbvEE)
     *(.text._ZNSt14_Function_baseD2Ev)
     *(.text._ZNSt17_Function_handlerIFbvEZN7console15TerminalConsole7PresentEvEUlvE_E10_M_managerERSt9_Any_dataRKS5_St18_Manager_operation)
