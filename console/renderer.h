@@ -78,6 +78,15 @@ class Renderer {
     charset_ = charset;
     Invalidate();
   }
+  // How this terminal's erases fill, learnt after the first frames; where it
+  // differs from what they assumed, the next frame draws the screen again.
+  // Returns whether it differed.
+  bool SetEraseColour(EraseColour erase) {
+    if (erase == erase_) return false;
+    erase_ = erase;
+    Invalidate();
+    return true;
+  }
 
   // Appends to out the bytes that make the terminal show the model at the top
   // left of the window, with the cursor at the model's cursor, shown or

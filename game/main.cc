@@ -70,11 +70,13 @@ int CheckWordLists(std::span<const std::string> paths) {
 
 // Every way out of the game arrives here as a ProgramExit, once the terminal
 // is restored and the sound off.
-console::ProgramExit Play(console::Charset charset, console::EraseColour erase,
+console::ProgramExit Play(console::Charset charset, const console::TerminalEnvironment& terminal,
                           const words::WordBank& bank) {
   return console::ExitOf([&] {
     console::SpeakerOnDemand speaker;
-    console::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, speaker, charset, erase);
+    console::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, speaker, charset,
+                                     console::LikelyEraseColour(terminal));
+    console.LookUpEraseColourAfterFirstFrame(terminal);
     game::GameState state;
     state.wordBank = &bank;
     game::RunGame(console, state);
@@ -119,8 +121,7 @@ int main(int argc, char** argv) {
   const console::ProgramExit exit =
       Play(console::CharsetFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
                                            std::getenv("LANG")),
-           console::EraseColourOf(console::TerminalEnvironmentOfProcess()),
-           loaded ? *loaded : words::BuiltInWordBank());
+           console::TerminalEnvironmentOfProcess(), loaded ? *loaded : words::BuiltInWordBank());
   if (!exit.message.empty()) WriteLine(STDERR_FILENO, exit.message);
   return exit.code;
 }

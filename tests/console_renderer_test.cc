@@ -123,6 +123,26 @@ TEST(RendererTest, WithoutBackgroundEraseEveryCellIsPaintedBlack) {
   }
 }
 
+// Frames drawn as if erases filled with the background, on a terminal where
+// they do not, leave blanks of the terminal's own colour; once told, the
+// renderer draws the screen again, every cell painted. Told the same again,
+// it sends nothing.
+TEST(RendererTest, ToldHowErasesFillItDrawsTheScreenAgainWhereThatDiffers) {
+  ScreenModel model;
+  model.MoveCursor(3, 2);
+  model.WriteText("Hallo");
+  Renderer renderer(Charset::kUtf8, EraseColour::kCurrentBackground);
+  FakeTerminal terminal(kColumns, kRows, kScreen);
+  terminal.Apply(Render(renderer, model));
+  EXPECT_FALSE(renderer.SetEraseColour(EraseColour::kCurrentBackground));
+  EXPECT_EQ(Render(renderer, model), "");
+  EXPECT_TRUE(renderer.SetEraseColour(EraseColour::kTerminalDefault));
+  terminal.Apply(Render(renderer, model));
+  ExpectShows(terminal, model, kRows);
+  EXPECT_FALSE(renderer.SetEraseColour(EraseColour::kTerminalDefault));
+  EXPECT_EQ(Render(renderer, model), "");
+}
+
 // A gap of unchanged cells inside a row costs the shorter of a cursor move
 // and its own cells; cells in other colours always take the move.
 TEST(RendererTest, GapInARowTakesTheShorterWay) {

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -136,13 +137,13 @@ class TerminalConsoleTest : public ::testing::Test {
     return output_;
   }
 
-  // Output contains text within five seconds.
-  bool WaitForOutput(std::string_view text) {
+  // Output contains text within five seconds, from its byte from on.
+  bool WaitForOutput(std::string_view text, std::size_t from = 0) {
     const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (Output().find(text) == std::string::npos && Clock::now() < deadline) {
+    while (Output().find(text, from) == std::string::npos && Clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return Output().find(text) != std::string::npos;
+    return Output().find(text, from) != std::string::npos;
   }
 
   // Played as the terminal: sent once the console asks for the cursor
@@ -206,6 +207,47 @@ class TerminalConsoleTest : public ::testing::Test {
   std::string output_;
   std::string answer_;
 };
+
+// The first frame assumes an erase colour; the terminal's entry, read once
+// that frame is out, decides from then on. Where the entry says erases leave
+// the terminal's own background (GNU screen's), the screen is drawn again at
+// once, every cell painted, not after the wait that follows; where it agrees,
+// nothing more is sent.
+TEST_F(TerminalConsoleTest, TheEntryReadAfterTheFirstFrameDecidesHowErasesFill) {
+  constexpr std::string_view kClear = "\x1b[2J";
+  const struct {
+    const char* term;
+    std::size_t clears;
+  } cases[] = {{"xterm-256color", 1}, {"screen", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    const std::size_t mark = Output().size();
+    std::string duringTheWait;
+    {
+      TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8,
+                              console::EraseColour::kCurrentBackground);
+      console.LookUpEraseColourAfterFirstFrame({c.term});
+      std::thread watcher([&] {
+        WaitForOutput(kClear, mark);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        duringTheWait = Output().substr(mark);
+      });
+      console.WaitMilliseconds(600);
+      watcher.join();
+    }
+    std::size_t clears = 0;
+    for (std::size_t at = duringTheWait.find(kClear); at != std::string::npos;
+         at = duringTheWait.find(kClear, at + 1)) {
+      ++clears;
+    }
+    EXPECT_EQ(clears, c.clears);
+    const std::string lastFrame = duringTheWait.substr(duringTheWait.rfind(kClear));
+    const auto blanksSent =
+        static_cast<std::size_t>(std::count(lastFrame.begin(), lastFrame.end(), ' '));
+    EXPECT_EQ(blanksSent >= std::size_t{console::kColumns * console::kRows}, c.clears == 2)
+        << blanksSent << " blanks sent";
+  }
+}
 
 TEST_F(TerminalConsoleTest, KeysArriveAsTheGameReadsThem) {
   TerminalConsole console(slave_, slave_, speaker_, console::Charset::kUtf8);

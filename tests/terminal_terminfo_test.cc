@@ -22,6 +22,7 @@ namespace {
 
 using console::EraseColour;
 using console::EraseColourOf;
+using console::LikelyEraseColour;
 using console::TerminalEnvironment;
 using console::TerminfoBackgroundErase;
 
@@ -137,6 +138,32 @@ TEST_F(TerminfoSearchTest, TheFirstEntryFoundDecidesAndNoEntryMeansPainting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(EraseColourOf(c.environment), c.expected);
+  }
+}
+
+// What the first frame assumes before the entry is read: GNU screen's names
+// paint, tmux's (GNU screen inside it aside) and all others erase in the
+// background colour.
+TEST(TerminfoTest, TheLikelyEraseColourGoesByTheTerminalsName) {
+  constexpr EraseColour kBce = EraseColour::kCurrentBackground;
+  constexpr EraseColour kPaint = EraseColour::kTerminalDefault;
+  const struct {
+    TerminalEnvironment environment;
+    EraseColour expected;
+  } cases[] = {
+      {{"xterm-256color"}, kBce},
+      {{"linux"}, kBce},
+      {{nullptr}, kBce},
+      {{"screen"}, kPaint},
+      {{"screen-256color"}, kPaint},
+      {{"screen.xterm-256color"}, kPaint},
+      {{"screenplay"}, kBce},
+      {{"screen", nullptr, nullptr, nullptr, "/t,1,0"}, kBce},
+      {{"screen", nullptr, nullptr, nullptr, "/t,1,0", "1.pts-0"}, kPaint},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment.term ? c.environment.term : "TERM unset");
+    EXPECT_EQ(LikelyEraseColour(c.environment), c.expected);
   }
 }
 

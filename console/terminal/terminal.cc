@@ -148,26 +148,40 @@ void TerminalConsole::DiscardPendingKeys() {
 
 // A frame cut short by a signal that ends the game is not finished: the way
 // out, which that signal takes next, writes only what the terminal takes at
-// once. The handlers that wait for the first frame go in once it is out, or
-// before the game waits for room for it: no signal is held while it waits.
+// once. What waits for the first frame (the handlers of the signals only
+// sent, the terminal's entry) comes once it is out, or before the game waits
+// for room for it: no signal is held while it waits.
 void TerminalConsole::Present() {
   if (outputLost_ || !onTerminal_) return;
   frame_.clear();
   renderer_.Render(Screen(), frame_);
   if (frame_.empty()) return;
   std::string_view unwritten = frame_;
-  if (signals_.RestWaiting()) {
+  bool drawAgain = false;
+  if (signals_.RestWaiting() || eraseLookup_) {
     session_.WriteWhatFits(unwritten);
     signals_.InstallTheRest();
+    drawAgain = LookUpEraseColour();
   }
   const WriteResult written = leaving_ ? session_.WriteBriefly(unwritten)
                                        : session_.Write(unwritten, signals_.WakeFd(), inputFd_,
                                                         [this] { return DropsFrame(); });
-  if (written != WriteResult::kFailed) return;
-  outputLost_ = true;
-  speaker_.Abort();
-  // Not through ExitProgram, which would try to present once more.
-  throw ProgramExit{1, WithReason("wortfink: cannot write to the terminal")};
+  if (written == WriteResult::kFailed) {
+    outputLost_ = true;
+    speaker_.Abort();
+    // Not through ExitProgram, which would try to present once more.
+    throw ProgramExit{1, WithReason("wortfink: cannot write to the terminal")};
+  }
+  if (drawAgain && written == WriteResult::kWritten) Present();
+}
+
+// The terminal's entry, which the first frame did not wait for; true when it
+// says the frames so far assumed the wrong erase colour.
+bool TerminalConsole::LookUpEraseColour() {
+  if (!eraseLookup_) return false;
+  const TerminalEnvironment environment = *eraseLookup_;
+  eraseLookup_.reset();
+  return !leaving_ && renderer_.SetEraseColour(EraseColourOf(environment));
 }
 
 // A frame the terminal takes no room for is dropped for what acts at once: a

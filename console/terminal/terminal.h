@@ -20,6 +20,7 @@
 #include "console/terminal/input_queue.h"
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminal_signals.h"
+#include "console/terminal/terminfo.h"
 #include "console/wait_deadlines.h"
 
 namespace console {
@@ -66,6 +67,14 @@ class TerminalConsole final : public Console {
   // given back; see DropProbeAnswer.
   ~TerminalConsole() override;
 
+  // Reads how the terminal's erases fill from its entry once the first frame
+  // is out, which assumes the erase colour given to the constructor (see
+  // LikelyEraseColour); where the entry says otherwise, the screen is drawn
+  // again at once.
+  void LookUpEraseColourAfterFirstFrame(const TerminalEnvironment& environment) {
+    eraseLookup_ = environment;
+  }
+
   void PrepareSound() override { speaker_.Prepare(); }
   // A tone change that directly follows a wait sounds at its deadline (see
   // WaitDeadlines::ToneAt), however late this call runs.
@@ -98,6 +107,7 @@ class TerminalConsole final : public Console {
   void DropProbeAnswer() noexcept;
   void DropKeysBehindNotice();
   bool DropsFrame();
+  bool LookUpEraseColour();
   void ServiceSignals();
   [[noreturn]] void Leave(RaisedSignals ending);
   [[noreturn]] void BreakNow();
@@ -123,6 +133,7 @@ class TerminalConsole final : public Console {
   int inputFd_;
   int outputFd_;
   std::string frame_;
+  std::optional<TerminalEnvironment> eraseLookup_;  // read once the first frame is out
   bool outputLost_ = false;
   bool leaving_ = false;             // on the way out: writes wait only briefly
   bool onTerminal_ = false;          // raw and in the foreground: the terminal is the game's

@@ -32,8 +32,19 @@ constexpr std::size_t kLongestName = 255;
 constexpr std::array<std::string_view, 3> kSystemDirectories = {"/etc/terminfo", "/lib/terminfo",
                                                                 "/usr/share/terminfo"};
 
+// GNU screen's entries: "screen" and its variants ("screen.xterm-256color",
+// "screen-256color").
+constexpr std::string_view kScreenName = "screen";
+constexpr std::string_view kScreenNameSeparators = ".-";
+
 bool IsSet(const char* value) {
   return value != nullptr && *value != '\0';
+}
+
+// tmux erases in the background colour although its entries do not say so;
+// GNU screen run inside it sets STY.
+bool InTmux(const TerminalEnvironment& environment) {
+  return IsSet(environment.tmux) && !IsSet(environment.sty);
 }
 
 // A terminfo number: two bytes, low byte first, signed.
@@ -143,10 +154,20 @@ std::optional<bool> TerminfoBackgroundErase(std::string_view entry) {
 }
 
 EraseColour EraseColourOf(const TerminalEnvironment& environment) {
-  if (IsSet(environment.tmux) && !IsSet(environment.sty)) return EraseColour::kCurrentBackground;
+  if (InTmux(environment)) return EraseColour::kCurrentBackground;
   const std::optional<std::string> entry = FindEntry(environment);
   const bool backgroundErase = entry && TerminfoBackgroundErase(*entry).value_or(false);
   return backgroundErase ? EraseColour::kCurrentBackground : EraseColour::kTerminalDefault;
+}
+
+EraseColour LikelyEraseColour(const TerminalEnvironment& environment) {
+  if (InTmux(environment)) return EraseColour::kCurrentBackground;
+  const std::string_view term = IsSet(environment.term) ? environment.term : "";
+  const bool screen =
+      term.starts_with(kScreenName) &&
+      (term.size() == kScreenName.size() ||
+       kScreenNameSeparators.find(term[kScreenName.size()]) != std::string_view::npos);
+  return screen ? EraseColour::kTerminalDefault : EraseColour::kCurrentBackground;
 }
 
 }  // namespace console

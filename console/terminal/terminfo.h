@@ -34,4 +34,10 @@ std::optional<bool> TerminfoBackgroundErase(std::string_view entry);
 // bytes.
 EraseColour EraseColourOf(const TerminalEnvironment& environment);
 
+// How erases fill as far as the terminal's name tells, without its entry: as
+// EraseColourOf for tmux, with the terminal's own background in GNU screen,
+// and in the background colour everywhere else, as nearly every terminal
+// does. What the first frame assumes, so that it need not wait for the entry.
+EraseColour LikelyEraseColour(const TerminalEnvironment& environment);
+
 }  // namespace console
