@@ -240,7 +240,7 @@ TEST_F(TerminalConsoleTest, TheEntryReadAfterTheFirstFrameDecidesHowErasesFill) 
          at = duringTheWait.find(kClear, at + 1)) {
       ++clears;
     }
-    EXPECT_EQ(clears, c.clears);
+    ASSERT_EQ(clears, c.clears);
     const std::string lastFrame = duringTheWait.substr(duringTheWait.rfind(kClear));
     const auto blanksSent =
         static_cast<std::size_t>(std::count(lastFrame.begin(), lastFrame.end(), ' '));
