@@ -39,6 +39,8 @@ SECTIONS
     *(.text._ZN7console17LikelyEraseColourERKNS_19TerminalEnvironmentE)
     *(.text._ZN7console12_GLOBAL__N_16InTmuxERKNS_19TerminalEnvironmentE)
     *(.text._ZN7console12_GLOBAL__N_15IsSetEPKc)
+    *(.text._ZSteqIcSt11char_traitsIcEEbSt17basic_string_viewIT_T0_ES5_)
+    *(.text._ZZN7console17LikelyEraseColourERKNS_19TerminalEnvironmentEENKUlSt17basic_string_viewIcSt11char_traitsIcEEE_clES6_.isra.0)
     *(.text._ZNKSt17basic_string_viewIcSt11char_traitsIcEE6substrEmm)
     *(.text.memcmp)
     *(.text._ZN7console15TerminalConsoleC2EiiRNS_7SpeakerENS_7CharsetENS_11EraseColourE)

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -32,10 +33,10 @@ constexpr std::size_t kLongestName = 255;
 constexpr std::array<std::string_view, 3> kSystemDirectories = {"/etc/terminfo", "/lib/terminfo",
                                                                 "/usr/share/terminfo"};
 
-// GNU screen's entries: "screen" and its variants ("screen.xterm-256color",
-// "screen-256color").
+// GNU screen's entry, and how its variants' names begin
+// ("screen.xterm-256color", "screen-256color").
 constexpr std::string_view kScreenName = "screen";
-constexpr std::string_view kScreenNameSeparators = ".-";
+constexpr std::array<std::string_view, 2> kScreenVariants = {"screen.", "screen-"};
 
 bool IsSet(const char* value) {
   return value != nullptr && *value != '\0';
@@ -164,9 +165,9 @@ EraseColour LikelyEraseColour(const TerminalEnvironment& environment) {
   if (InTmux(environment)) return EraseColour::kCurrentBackground;
   const std::string_view term = IsSet(environment.term) ? environment.term : "";
   const bool screen =
-      term.starts_with(kScreenName) &&
-      (term.size() == kScreenName.size() ||
-       kScreenNameSeparators.find(term[kScreenName.size()]) != std::string_view::npos);
+      term == kScreenName ||
+      std::any_of(kScreenVariants.begin(), kScreenVariants.end(),
+                  [&](std::string_view variant) { return term.starts_with(variant); });
   return screen ? EraseColour::kTerminalDefault : EraseColour::kCurrentBackground;
 }
 
