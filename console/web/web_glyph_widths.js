@@ -50,6 +50,11 @@ const WortfinkGlyphWidths = (() => {
     return typeof width === "number" && Number.isFinite(width) && width > 0;
   }
 
+  // The [key, width] pairs of a kept list, whatever else the store holds.
+  function pairs(list) {
+    return list.filter((entry) => Array.isArray(entry) && entry.length === 2 && isWidth(entry[1]));
+  }
+
   class GlyphWidths {
     constructor(terminal) {
       this.terminal = terminal;
@@ -65,13 +70,13 @@ const WortfinkGlyphWidths = (() => {
           !Array.isArray(kept.other) || kept.w !== cache._flat[kW]) {
         return;
       }
-      for (const [code, width] of kept.flat) {
-        if (Number.isInteger(code) && code >= 0 && code < cache._flat.length && isWidth(width)) {
+      for (const [code, width] of pairs(kept.flat)) {
+        if (Number.isInteger(code) && code >= 0 && code < cache._flat.length) {
           cache._flat[code] = width;
         }
       }
-      for (const [key, width] of kept.other) {
-        if (typeof key === "string" && isWidth(width)) cache._holey.set(key, width);
+      for (const [key, width] of pairs(kept.other)) {
+        if (typeof key === "string") cache._holey.set(key, width);
       }
       this.count = kept.flat.length + kept.other.length;
     }

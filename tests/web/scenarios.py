@@ -340,8 +340,8 @@ def glyph_widths_kept_for_the_next_visit():
     """The terminal measures the opening screen's glyphs and the page keeps
     their widths: the next visit measures only "W", which shows that its
     fonts measure as before, and draws the same rows. Widths kept with a
-    "W" of another width (a font changed since), or no record at all, are
-    measured anew."""
+    "W" of another width (a font changed since), a record whose entries are
+    no widths, or no record at all, are measured anew."""
     with browser(watchGlyphMeasures=True) as b:
         def opening_drawn():
             b.wait_screen(27, 20, "Press any key to continue.", (54, 20))
@@ -356,8 +356,9 @@ def glyph_widths_kept_for_the_next_visit():
         assert rows_again == rows
 
         other_fonts = json.loads(b.evaluate(GLYPH_WIDTHS_KEPT))
+        no_widths = dict(other_fonts, flat=[7, None, {}, [87, "wide"]], other=[{}, "zz", [1, 2, 3]])
         other_fonts["w"] += 1
-        for kept in (json.dumps(other_fonts), "{not json"):
+        for kept in (json.dumps(other_fonts), json.dumps(no_widths), "{not json"):
             b.evaluate("localStorage.setItem('wortfink-glyph-widths', %s)" % json.dumps(kept))
             b.call("reload")
             assert opening_drawn() == (measured, rows), kept
